@@ -279,11 +279,54 @@ TStringList::~TStringList() {
   OnChange = nullptr;
   OnChanging = nullptr;
   if (ownsObjects_)
-    for (auto& item : items_) FreeObject(item.object);
+    for (Item* item : items_) FreeObject(item->object);
 }
 
 void TStringList::FreeObject(void* object) {
   if (ownsObjects_ && object && deleter_) deleter_(object);
+}
+
+void TStringList::AddBlock(size_t size) {
+  Block block{std::make_unique<Item[]>(size), size};
+  blocks_.push_back(std::move(block));
+  if (blocks_.size() > 1) {
+    Block& previous = blocks_[blocks_.size() - 2];
+    for (size_t i = lastBlockUsed_; i < previous.size; ++i) ReleaseItem(&previous.items[i]);
+  }
+  lastBlockUsed_ = 0;
+}
+
+TStringList::Item* TStringList::NewItem(AnsiString&& s, void* object) {
+  Item* item = freeItems_;
+  if (item) {
+    freeItems_ = static_cast<Item*>(item->object);
+  } else {
+    if (blocks_.empty() || lastBlockUsed_ == blocks_.back().size) {
+      // Blocks double with the list, up to a size that stays off the
+      // allocator's page-mapping path.
+      const size_t held = blocks_.empty() ? 0 : items_.size();
+      AddBlock(std::clamp<size_t>(held, 8, 1024));
+    }
+    item = &blocks_.back().items[lastBlockUsed_++];
+  }
+  item->text = std::move(s);
+  item->object = object;
+  return item;
+}
+
+void TStringList::ReleaseItem(Item* item) noexcept {
+  // Swapped out rather than cleared, so the place gives its memory back.
+  AnsiString().swap(item->text);
+  item->object = freeItems_;
+  freeItems_ = item;
+}
+
+void TStringList::ReserveItems(Integer count) {
+  const auto n = static_cast<size_t>(std::max<Integer>(count, 0));
+  if (n <= items_.size()) return;
+  items_.reserve(n);
+  const size_t room = blocks_.empty() ? 0 : blocks_.back().size - lastBlockUsed_;
+  if (!freeItems_ && room < n - items_.size()) AddBlock(n - items_.size());
 }
 
 void TStringList::Changing() {
@@ -309,39 +352,44 @@ int TStringList::CompareStrings(const AnsiString& a, const AnsiString& b) const 
 
 AnsiString TStringList::Get(Integer index) const {
   if (index < 0 || index >= Count()) IndexError(index);
-  return items_[index].text;
+  return items_[index]->text;
 }
 
 void TStringList::Put(Integer index, const AnsiString& s) {
   if (sorted_) throw EStringListError("Operation not allowed on sorted list");
   if (index < 0 || index >= Count()) IndexError(index);
   Changing();
-  items_[index].text = s;
+  items_[index]->text = s;
   Changed();
 }
 
 void* TStringList::GetObject(Integer index) const {
   if (index < 0 || index >= Count()) IndexError(index);
-  return items_[index].object;
+  return items_[index]->object;
 }
 
 void TStringList::PutObject(Integer index, void* object) {
   if (index < 0 || index >= Count()) IndexError(index);
   Changing();
-  if (items_[index].object != object) FreeObject(items_[index].object);
-  items_[index].object = object;
+  Item* item = items_[index];
+  if (item->object != object) FreeObject(item->object);
+  item->object = object;
   Changed();
 }
 
 void TStringList::InsertItem(Integer index, const AnsiString& s, void* object) {
-  Changing();
-  items_.insert(items_.begin() + index, Item{s, object});
-  Changed();
+  InsertItem(index, AnsiString(s), object);
 }
 
 void TStringList::InsertItem(Integer index, AnsiString&& s, void* object) {
   Changing();
-  items_.insert(items_.begin() + index, Item{std::move(s), object});
+  Item* item = NewItem(std::move(s), object);
+  try {
+    items_.insert(items_.begin() + index, item);
+  } catch (...) {
+    ReleaseItem(item);
+    throw;
+  }
   Changed();
 }
 
@@ -365,7 +413,7 @@ Integer TStringList::AddObject(const AnsiString& s, void* object) {
         throw EStringListError("String list does not allow duplicates");
       case dupAccept:
         // After the equal run, so equal lines keep their order of arrival.
-        while (index < Count() && CompareStrings(items_[index].text, s) == 0) ++index;
+        while (index < Count() && CompareStrings(items_[index]->text, s) == 0) ++index;
         break;
     }
   }
@@ -376,8 +424,10 @@ Integer TStringList::AddObject(const AnsiString& s, void* object) {
 void TStringList::Delete(Integer index) {
   if (index < 0 || index >= Count()) IndexError(index);
   Changing();
-  void* object = items_[index].object;
+  Item* item = items_[index];
+  void* object = item->object;
   items_.erase(items_.begin() + index);
+  ReleaseItem(item);
   FreeObject(object);
   Changed();
 }
@@ -385,9 +435,13 @@ void TStringList::Delete(Integer index) {
 void TStringList::Clear() {
   if (items_.empty()) return;
   Changing();
-  std::vector<Item> old;
-  old.swap(items_);
-  for (auto& item : old) FreeObject(item.object);
+  std::vector<Item*> oldItems;
+  std::vector<Block> oldBlocks;
+  oldItems.swap(items_);
+  oldBlocks.swap(blocks_);
+  lastBlockUsed_ = 0;
+  freeItems_ = nullptr;
+  for (Item* item : oldItems) FreeObject(item->object);
   Changed();
 }
 
@@ -405,9 +459,11 @@ void TStringList::Move(Integer curIndex, Integer newIndex) {
   if (newIndex < 0 || newIndex >= Count()) IndexError(newIndex);
   if (sorted_) throw EStringListError("Operation not allowed on sorted list");
   Changing();
-  Item item = std::move(items_[curIndex]);
-  items_.erase(items_.begin() + curIndex);
-  items_.insert(items_.begin() + newIndex, std::move(item));
+  auto at = [&](Integer i) { return items_.begin() + i; };
+  if (curIndex < newIndex)
+    std::rotate(at(curIndex), at(curIndex + 1), at(newIndex + 1));
+  else
+    std::rotate(at(newIndex), at(curIndex), at(curIndex + 1));
   Changed();
 }
 
@@ -422,7 +478,7 @@ bool TStringList::Find(const AnsiString& s, Integer& index) const {
   bool found = false;
   while (lo <= hi) {
     Integer mid = lo + (hi - lo) / 2;
-    int c = CompareStrings(items_[mid].text, s);
+    int c = CompareStrings(items_[mid]->text, s);
     if (c < 0) {
       lo = mid + 1;
     } else {
@@ -436,7 +492,7 @@ bool TStringList::Find(const AnsiString& s, Integer& index) const {
 
 void TStringList::Sort() {
   CustomSort([](TStringList& list, Integer i, Integer j) {
-    return list.CompareStrings(list.items_[i].text, list.items_[j].text);
+    return list.CompareStrings(list.items_[i]->text, list.items_[j]->text);
   });
 }
 
@@ -448,9 +504,9 @@ void TStringList::CustomSort(const std::function<int(TStringList&, Integer, Inte
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(),
                    [&](Integer a, Integer b) { return compare(*this, a, b) < 0; });
-  std::vector<Item> sorted;
+  std::vector<Item*> sorted;
   sorted.reserve(items_.size());
-  for (Integer i : order) sorted.push_back(std::move(items_[i]));
+  for (Integer i : order) sorted.push_back(items_[i]);
   items_.swap(sorted);
   Changed();
 }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -201,26 +202,45 @@ class TStringList : public TStrings {
   void InsertItem(Integer index, AnsiString&& s, void* object);
   // Room for count lines without regrowing (a loader that knows how many
   // lines are coming).
-  void ReserveItems(Integer count) { items_.reserve(static_cast<size_t>(std::max<Integer>(count, 0))); }
+  void ReserveItems(Integer count);
   void Changing();
   void Changed();
   // The line and the object at index without a copy; index already
   // validated (for descendants that read many lines, such as editors).
-  const AnsiString& ItemText(Integer index) const { return items_[static_cast<size_t>(index)].text; }
-  void* ItemObject(Integer index) const { return items_[static_cast<size_t>(index)].object; }
+  const AnsiString& ItemText(Integer index) const { return items_[static_cast<size_t>(index)]->text; }
+  void* ItemObject(Integer index) const { return items_[static_cast<size_t>(index)]->object; }
   // Replaces the line at index without events or checks; index already
   // validated.
-  void SetItemText(Integer index, AnsiString s) { items_[static_cast<size_t>(index)].text = std::move(s); }
-  void SetItemObject(Integer index, void* object) { items_[static_cast<size_t>(index)].object = object; }
+  void SetItemText(Integer index, AnsiString s) { items_[static_cast<size_t>(index)]->text = std::move(s); }
+  void SetItemObject(Integer index, void* object) { items_[static_cast<size_t>(index)]->object = object; }
 
  private:
   struct Item {
     AnsiString text;
-    void* object = nullptr;
+    void* object = nullptr;  // on a free item, the next free item
+  };
+  struct Block {
+    std::unique_ptr<Item[]> items;
+    size_t size = 0;
   };
   void FreeObject(void* object);
+  // A place for a new line: a freed one, else the next of the last block.
+  Item* NewItem(AnsiString&& s, void* object);
+  // Gives the line's memory back and keeps its place for a later line.
+  void ReleaseItem(Item* item) noexcept;
+  // A new last block of size items; what the old one had left joins the
+  // free places.
+  void AddBlock(size_t size);
 
-  std::vector<Item> items_;
+  // The list's order, as pointers to its lines: a line inserted into the
+  // middle of a long sorted list shifts the pointers after it, not every
+  // string behind it. The lines themselves sit in blocks that grow with the
+  // list, so a line costs no allocation of its own; places left by deleted
+  // lines are taken again before a block is.
+  std::vector<Item*> items_;
+  std::vector<Block> blocks_;
+  size_t lastBlockUsed_ = 0;
+  Item* freeItems_ = nullptr;
   bool sorted_ = false;
   bool caseSensitive_ = false;
   bool ownsObjects_ = false;

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "TempDir.h"
 #include "rtl/Exceptions.h"
 #include "rtl/Streams.h"
 #include "rtl/StringList.h"
+#include "rtl/Strings.h"
 
 using namespace rtl;
 
@@ -66,6 +69,124 @@ TEST(StringList, SortedFindWithCaseAndDuplicates) {
     EXPECT_EQ(list.Find(c.probe, index), c.found);
     EXPECT_EQ(index, c.index);
     EXPECT_EQ(list.IndexOf(c.probe), c.found ? c.index : -1);
+  }
+}
+
+// Thousands of names arriving out of order, many of them again in another
+// letter case: every line lands where the order puts it and keeps the
+// object it came with, and each line taken in is one change.
+TEST(StringList, LongSortedListKeepsOrderAndObjects) {
+  struct Case {
+    const char* name;
+    bool caseSensitive;
+    TDuplicates dups;
+  };
+  const std::vector<Case> cases = {
+      {"case ignored, duplicates ignored", false, dupIgnore},
+      {"case kept, duplicates ignored", true, dupIgnore},
+      {"case ignored, duplicates accepted", false, dupAccept},
+  };
+  struct Arrival {
+    AnsiString text;
+    intptr_t serial;
+  };
+  std::vector<Arrival> arrivals;
+  for (int i = 0; i < 3000; ++i) {
+    const int key = (i * 7919) % 1009;  // each key comes about three times
+    // Longer than a string keeps inside itself, so every line owns memory.
+    AnsiString text = (i % 2 ? "a line named " : "A LINE NAMED ") + std::to_string(key);
+    arrivals.push_back({text, i + 1});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto compare = [&](const AnsiString& a, const AnsiString& b) {
+      return c.caseSensitive ? CompareStr(a, b) : CompareText(a, b);
+    };
+    // What the list must hold: the arrivals in order, equal ones in their
+    // order of arrival, and with duplicates ignored only the first of them.
+    std::vector<Arrival> expected = arrivals;
+    std::stable_sort(expected.begin(), expected.end(),
+                     [&](const Arrival& a, const Arrival& b) { return compare(a.text, b.text) < 0; });
+    if (c.dups == dupIgnore)
+      expected.erase(std::unique(expected.begin(), expected.end(),
+                                 [&](const Arrival& a, const Arrival& b) { return compare(a.text, b.text) == 0; }),
+                     expected.end());
+
+    TStringList list;
+    list.SetCaseSensitive(c.caseSensitive);
+    list.SetDuplicates(c.dups);
+    list.SetSorted(true);
+    int changing = 0, changed = 0;
+    list.OnChanging = [&](TStrings*) { ++changing; };
+    list.OnChange = [&](TStrings*) { ++changed; };
+    for (const Arrival& a : arrivals) {
+      const Integer index = list.AddObject(a.text, IntToObject(a.serial));
+      ASSERT_EQ(compare(list[index], a.text), 0) << a.text;
+    }
+    auto expectAsExpected = [&] {
+      ASSERT_EQ(list.Count(), static_cast<Integer>(expected.size()));
+      for (Integer i = 0; i < list.Count(); ++i) {
+        ASSERT_EQ(list[i], expected[i].text) << i;
+        ASSERT_EQ(ObjectToInt(list.Objects(i)), expected[i].serial) << i;
+      }
+    };
+    expectAsExpected();
+    EXPECT_EQ(changing, list.Count());
+    EXPECT_EQ(changed, list.Count());
+
+    // Lines taken out of the middle leave the rest in order with their
+    // objects, down to a few and then filled again.
+    for (Integer i = list.Count() - 2; i >= 0; i -= 3) {
+      list.Delete(i);
+      expected.erase(expected.begin() + i);
+    }
+    expectAsExpected();
+    while (list.Count() > 40) {
+      const Integer i = list.Count() / 3;
+      list.Delete(i);
+      expected.erase(expected.begin() + i);
+    }
+    expectAsExpected();
+    for (const Arrival& a : arrivals) {
+      const Arrival again{a.text, a.serial + 100000};
+      const Integer index = list.AddObject(again.text, IntToObject(again.serial));
+      if (c.dups == dupIgnore && index < static_cast<Integer>(expected.size()) &&
+          compare(expected[index].text, again.text) == 0)
+        continue;
+      expected.insert(expected.begin() + index, again);
+    }
+    expectAsExpected();
+    // In order, and equal lines in their order of arrival.
+    for (Integer i = 1; i < list.Count(); ++i) {
+      const int order = compare(list[i - 1], list[i]);
+      ASSERT_LE(order, 0) << i;
+      if (order == 0) {
+        ASSERT_EQ(c.dups, dupAccept) << i;
+        ASSERT_LT(ObjectToInt(list.Objects(i - 1)), ObjectToInt(list.Objects(i))) << i;
+      }
+    }
+  }
+}
+
+// Moving a line, up or down, to either end or to its neighbour's place.
+TEST(StringList, MoveCarriesTheLineAndItsObjectEitherWay) {
+  struct Case {
+    Integer from, to;
+    std::vector<AnsiString> expected;
+  };
+  const std::vector<Case> cases = {
+      {1, 3, {"a", "c", "d", "b", "e"}}, {3, 1, {"a", "d", "b", "c", "e"}},
+      {0, 4, {"b", "c", "d", "e", "a"}}, {4, 0, {"e", "a", "b", "c", "d"}},
+      {2, 3, {"a", "b", "d", "c", "e"}}, {3, 2, {"a", "b", "d", "c", "e"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
+    TStringList list;
+    Fill(list, {"a", "b", "c", "d", "e"});
+    for (Integer i = 0; i < list.Count(); ++i) list.PutObject(i, IntToObject(list[i][0]));
+    list.Move(c.from, c.to);
+    EXPECT_EQ(ListLines(list), c.expected);
+    for (Integer i = 0; i < list.Count(); ++i) EXPECT_EQ(ObjectToInt(list.Objects(i)), list[i][0]);
   }
 }
 
@@ -320,6 +441,25 @@ TEST(StringList, OwnedObjectsAreFreedOnce) {
   list.AddObject("x", &value);
   list.Clear();
   EXPECT_EQ(value, 5);
+}
+
+// A deleter that fails part of the way through a Clear: the failure reaches
+// the caller and the list is still left empty, its lines not kept or lost.
+TEST(StringList, ClearEmptiesTheListWhenADeleterThrows) {
+  int objects[4] = {0, 1, 2, 3};
+  std::vector<int> freed;
+  TStringList list(true);
+  list.SetObjectDeleter([&](void* p) {
+    const int value = *static_cast<int*>(p);
+    if (value == 1) throw EStringListError("cannot free 1");
+    freed.push_back(value);
+  });
+  for (int& o : objects) list.AddObject("line" + std::to_string(o), &o);
+  EXPECT_THROW(list.Clear(), EStringListError);
+  EXPECT_EQ(list.Count(), 0);
+  EXPECT_EQ(freed, (std::vector<int>{0}));
+  list.Add("again");
+  EXPECT_EQ(ListLines(list), (std::vector<AnsiString>{"again"}));
 }
 
 TEST(StringList, FilesAndStreams) {
