@@ -612,10 +612,12 @@ GpStatus GdipCreatePathGradientFromPath(const GpPath* path, GpPathGradient** bru
   auto* b = new GpBrush;
   b->type = BrushTypePathGradient;
   b->surround.assign(1, 0xFFFFFFFF);
-  b->boundary = *path;
   b->wrap = WrapModeClamp;
-  // The centre starts in the middle of the boundary's bounds.
+  // The centre starts in the middle of the boundary's bounds. The copy
+  // taken after them shares the Qt path and its bounds, which every fill
+  // with the brush reads again.
   QRectF bounds = path->ToQt().boundingRect();
+  b->boundary = *path;
   b->center = {REAL(bounds.center().x()), REAL(bounds.center().y())};
   return Create(brush, b);
 }

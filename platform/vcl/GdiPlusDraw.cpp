@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "vcl/GdiPlusObjects.h"
 #include "vcl/MetafilePlayer.h"
@@ -21,6 +24,7 @@ struct FanVertex {
 };
 
 ARGB Lerp(ARGB a, ARGB b, double t) {
+  if (a == b) return a;  // one surround colour, the usual case
   auto ch = [&](int shift) {
     double x = ((a >> shift) & 0xFF) + (static_cast<double>((b >> shift) & 0xFF) - ((a >> shift) & 0xFF)) * t;
     return static_cast<ARGB>(std::lround(std::clamp(x, 0.0, 255.0))) << shift;
@@ -59,20 +63,40 @@ std::vector<std::vector<FanVertex>> FanBoundary(const GpBrush& b) {
 
 QRgb Premultiplied(ARGB c) { return qPremultiply(qRgba((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF, c >> 24)); }
 
-// The path gradient's colours at the pixel centres of its boundary's
-// bounds: a triangle (centre, v[k], v[k+1]) per boundary edge, colours
-// mixed by barycentric weights; outside the boundary (anti-aliased at its
-// edge) the picture is transparent, so filling any path with it paints
-// only inside the brush's boundary. Answers the picture and the
-// coordinates of its first pixel.
-QImage FanPicture(const GpBrush& b, QPoint& origin) {
-  auto figures = FanBoundary(b);
-  QRectF bounds = b.boundary.ToQt().boundingRect();
-  int x0 = static_cast<int>(std::floor(bounds.left())) - 1, y0 = static_cast<int>(std::floor(bounds.top())) - 1;
-  int x1 = static_cast<int>(std::ceil(bounds.right())) + 1, y1 = static_cast<int>(std::ceil(bounds.bottom())) + 1;
-  origin = QPoint(x0, y0);
-  QImage img(std::max(1, x1 - x0 + 1), std::max(1, y1 - y0 + 1), QImage::Format_ARGB32_Premultiplied);
+// A channel's level from its value with sixteen bits of fraction.
+ARGB Level(int32_t v) { return static_cast<ARGB>(std::clamp(v >> 16, 0, 255)); }
+
+// Whole pixels of a value known to lie well inside the int range.
+int Ceil(double v) {
+  const int i = static_cast<int>(v);
+  return i + (i < v);
+}
+int Floor(double v) {
+  const int i = static_cast<int>(v);
+  return i - (i > v);
+}
+
+// The path gradient's colours at the pixel centres within (by default
+// the boundary's bounds and a pixel around them): a triangle (centre,
+// v[k], v[k+1]) per boundary edge, colours mixed by barycentric weights,
+// later triangles over earlier ones; every pixel no triangle reaches holds
+// the first surround colour. Answers the picture and the coordinates of
+// its first pixel.
+QImage FanPicture(const GpBrush& b, QPoint& origin, const QRect* within = nullptr) {
+  // The fan reaches no further than a pixel around the boundary's bounds,
+  // even when the centre lies outside them.
+  const QRectF bounds = b.boundary.ToQt().boundingRect();
+  const QRect fan(QPoint(static_cast<int>(std::floor(bounds.left())) - 1, static_cast<int>(std::floor(bounds.top())) - 1),
+                  QPoint(static_cast<int>(std::ceil(bounds.right())) + 1, static_cast<int>(std::ceil(bounds.bottom())) + 1));
+  const QRect picture = within ? *within : fan;
+  origin = picture.topLeft();
+  QImage img(std::max(1, picture.width()), std::max(1, picture.height()), QImage::Format_ARGB32_Premultiplied);
   img.fill(Premultiplied(b.surround.front()));
+  const QRect painted = picture & fan;
+  if (painted.isEmpty()) return img;
+  const int x0 = picture.left(), y0 = picture.top();
+  const int px0 = painted.left(), py0 = painted.top(), px1 = painted.right(), py1 = painted.bottom();
+  const auto figures = FanBoundary(b);
   QPointF c(b.center.X, b.center.Y);
   auto channels = [](ARGB v, double out[4]) {
     for (int i = 0; i < 4; ++i) out[i] = (v >> (8 * i)) & 0xFF;
@@ -83,6 +107,7 @@ QImage FanPicture(const GpBrush& b, QPoint& origin) {
   // are; the brushes of the faces are all opaque.
   bool opaque = b.centerColor >> 24 == 0xFF;
   for (ARGB s : b.surround) opaque = opaque && s >> 24 == 0xFF;
+  const int channelCount = opaque ? 3 : 4;
   uchar* const bits = img.bits();
   const qsizetype stride = img.bytesPerLine();
   for (const auto& fig : figures) {
@@ -90,6 +115,13 @@ QImage FanPicture(const GpBrush& b, QPoint& origin) {
     for (size_t k = 0; k < n; ++k) {
       const FanVertex& v1 = fig[k];
       const FanVertex& v2 = fig[(k + 1) % n];
+      // Only the rows and columns of the picture the triangle reaches: most
+      // of a fan lies outside a picture cut to what a fill can show.
+      const int ty0 = std::max(py0, static_cast<int>(std::floor(std::min({c.y(), v1.at.y(), v2.at.y()}))));
+      const int ty1 = std::min(py1, static_cast<int>(std::ceil(std::max({c.y(), v1.at.y(), v2.at.y()}))));
+      const int tx0 = std::max(px0, static_cast<int>(std::floor(std::min({c.x(), v1.at.x(), v2.at.x()}))));
+      const int tx1 = std::min(px1, static_cast<int>(std::ceil(std::max({c.x(), v1.at.x(), v2.at.x()}))));
+      if (ty0 > ty1 || tx0 > tx1) continue;
       double area = (v1.at.x() - c.x()) * (v2.at.y() - c.y()) - (v2.at.x() - c.x()) * (v1.at.y() - c.y());
       if (std::fabs(area) < 1e-9) continue;
       // Barycentric weights as linear functions of the pixel: w = ax + by + k.
@@ -97,62 +129,80 @@ QImage FanPicture(const GpBrush& b, QPoint& origin) {
       double k1 = (-c.x() * (v2.at.y() - c.y()) + (v2.at.x() - c.x()) * c.y()) / area;
       double a2 = -(v1.at.y() - c.y()) / area, b2 = (v1.at.x() - c.x()) / area;
       double k2 = (c.x() * (v1.at.y() - c.y()) - (v1.at.x() - c.x()) * c.y()) / area;
+      // Where a row's run starts and ends: each weight w = ax + k (k = by +
+      // k1 and so on) must stay >= -eps, which bounds x from below (a > 0)
+      // or above (a < 0); a weight that does not change along a row (a = 0)
+      // keeps the row whole or leaves it out. Which way each one bounds is
+      // decided once for the triangle.
+      const double a0 = -a1 - a2;
+      auto side = [](double a) { return std::fabs(a) < 1e-12 ? 0 : a > 0 ? 1 : -1; };
+      const int s1 = side(a1), s2 = side(a2), s0 = side(a0);
       double c1[4], c2[4], d1[4], d2[4], along[4];
       channels(v1.color, c1);
       channels(v2.color, c2);
+      // Each channel's step along a row, with sixteen bits of fraction:
+      // over a run of thousands of pixels the steps' rounding adds up to
+      // less than a tenth of a level.
+      constexpr double kOne = 65536;
+      alignas(16) int32_t step[4];
       for (int i = 0; i < 4; ++i) {
         d1[i] = c1[i] - cc[i];
         d2[i] = c2[i] - cc[i];
-        // So each channel too is linear along a row: its step per pixel.
         along[i] = a1 * d1[i] + a2 * d2[i];
+        step[i] = static_cast<int32_t>(along[i] * kOne);
       }
-      int ty0 = std::max(y0, static_cast<int>(std::floor(std::min({c.y(), v1.at.y(), v2.at.y()}))));
-      int ty1 = std::min(y1, static_cast<int>(std::ceil(std::max({c.y(), v1.at.y(), v2.at.y()}))));
-      int tx0 = std::max(x0, static_cast<int>(std::floor(std::min({c.x(), v1.at.x(), v2.at.x()}))));
-      int tx1 = std::min(x1, static_cast<int>(std::ceil(std::max({c.x(), v1.at.x(), v2.at.x()}))));
+      if (opaque) step[3] = 0;
       const double eps = 1e-7;
       for (int y = ty0; y <= ty1; ++y) {
-        // The run of the row where all three weights are >= 0, each weight
-        // being linear along the row.
+        const double w1 = b1 * y + k1, w2 = b2 * y + k2, w0 = 1 - (b1 + b2) * y - k1 - k2;
         double lo = tx0, hi = tx1;
-        auto limit = [&](double a, double k) {  // a * x + k >= -eps
-          if (std::fabs(a) < 1e-12) {
-            if (k < -eps) hi = lo - 1;
-          } else if (a > 0) {
+        bool none = false;
+        auto limit = [&](int way, double a, double k) {  // a * x + k >= -eps
+          if (way == 0)
+            none = none || k < -eps;
+          else if (way > 0)
             lo = std::max(lo, (-eps - k) / a);
-          } else {
+          else
             hi = std::min(hi, (-eps - k) / a);
-          }
         };
-        limit(a1, b1 * y + k1);
-        limit(a2, b2 * y + k2);
-        limit(-a1 - a2, 1 - (b1 + b2) * y - k1 - k2);
-        int xs = static_cast<int>(std::ceil(lo - 1e-9)), xe = static_cast<int>(std::floor(hi + 1e-9));
+        limit(s1, a1, w1);
+        limit(s2, a2, w2);
+        limit(s0, a0, w0);
+        if (none || lo > hi + 1) continue;
+        const int xs = Ceil(lo - 1e-9), xe = Floor(hi + 1e-9);
         if (xs > xe) continue;
-        // Each channel at the run's first pixel (rounded by the half added
-        // here) and its step along the run, with sixteen bits of fraction:
-        // over a run of thousands of pixels the steps' rounding adds up to
-        // less than a tenth of a level.
-        constexpr double kOne = 65536;
-        int32_t value[4], step[4];
-        for (int i = 0; i < 4; ++i) {
-          const double first = cc[i] + (b1 * y + k1) * d1[i] + (b2 * y + k2) * d2[i] + 0.5 + along[i] * xs;
+        QRgb* out = reinterpret_cast<QRgb*>(bits + (y - y0) * stride) + (xs - x0);
+        QRgb* const end = out + (xe - xs + 1);
+        // Each channel at the run's first pixel, rounded by the half added;
+        // an opaque picture's alpha stays whole.
+        alignas(16) int32_t value[4] = {0, 0, 0, 255 << 16};
+        for (int i = 0; i < channelCount; ++i) {
+          const double first = cc[i] + w1 * d1[i] + w2 * d2[i] + 0.5 + along[i] * xs;
           value[i] = static_cast<int32_t>(first * kOne);
-          step[i] = static_cast<int32_t>(along[i] * kOne);
         }
-        QRgb* const line = reinterpret_cast<QRgb*>(bits + (y - y0) * stride);
-        const auto level = [](int32_t v) { return static_cast<ARGB>(std::clamp(v >> 16, 0, 255)); };
-        int32_t blue = value[0], green = value[1], red = value[2], alpha = value[3];
         if (opaque) {
-          for (int x = xs; x <= xe; ++x) {
-            line[x - x0] = 0xFF000000u | level(red) << 16 | level(green) << 8 | level(blue);
+#if defined(__SSE2__)
+          // Four channels a lane each; the packs saturate each level to 0..255.
+          __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(value));
+          const __m128i dv = _mm_load_si128(reinterpret_cast<const __m128i*>(step));
+          for (; out != end; ++out) {
+            const __m128i levels16 = _mm_packs_epi32(_mm_srai_epi32(v, 16), v);
+            *out = static_cast<QRgb>(_mm_cvtsi128_si32(_mm_packus_epi16(levels16, levels16)));
+            v = _mm_add_epi32(v, dv);
+          }
+#else
+          int32_t blue = value[0], green = value[1], red = value[2];
+          for (; out != end; ++out) {
+            *out = 0xFF000000u | Level(red) << 16 | Level(green) << 8 | Level(blue);
             blue += step[0];
             green += step[1];
             red += step[2];
           }
+#endif
         } else {
-          for (int x = xs; x <= xe; ++x) {
-            line[x - x0] = Premultiplied(level(alpha) << 24 | level(red) << 16 | level(green) << 8 | level(blue));
+          int32_t blue = value[0], green = value[1], red = value[2], alpha = value[3];
+          for (; out != end; ++out) {
+            *out = Premultiplied(Level(alpha) << 24 | Level(red) << 16 | Level(green) << 8 | Level(blue));
             blue += step[0];
             green += step[1];
             red += step[2];
@@ -162,13 +212,6 @@ QImage FanPicture(const GpBrush& b, QPoint& origin) {
       }
     }
   }
-  QPainter mask(&img);
-  mask.setRenderHint(QPainter::Antialiasing, true);
-  mask.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-  mask.translate(0.5 - x0, 0.5 - y0);  // picture pixel k is centred on GDI+ point origin + k
-  QPainterPath boundary = b.boundary.ToQt();
-  mask.fillPath(boundary, Qt::black);
-  mask.end();
   return img;
 }
 
@@ -191,6 +234,33 @@ SurfacePainter::Changes VectorChanges(const GpGraphics* g) {
   return g->clip.infinite ? SurfacePainter::Changes::TransformAndHints : SurfacePainter::Changes::Anything;
 }
 
+// The pixels (centred on GDI+ points) a fill of path on the painter can
+// reach: within the path's points (a curve keeps inside its control
+// points), the device and the painter's clip, and a pixel around them for
+// the edges' anti-aliasing. A brush needs its picture only there.
+QRect FillReach(const QPainter& p, const GpPath& path) {
+  if (path.points.empty()) return {};
+  double left = path.points[0].X, right = left, top = path.points[0].Y, bottom = top;
+  for (const GpPointF& q : path.points) {
+    left = std::min<double>(left, q.X), right = std::max<double>(right, q.X);
+    top = std::min<double>(top, q.Y), bottom = std::max<double>(bottom, q.Y);
+  }
+  QRectF reach(QPointF(left, top), QPointF(right, bottom));
+  bool invertible = false;
+  const QTransform toPainter = p.deviceTransform().inverted(&invertible);
+  if (invertible) {
+    // A device's size may be in its own pixels or in points: the larger
+    // of the two reads serves both.
+    const QPaintDevice* device = p.device();
+    const double scale = std::max(1.0, device->devicePixelRatio());
+    reach &= toPainter.mapRect(QRectF(0, 0, device->width() * scale, device->height() * scale));
+  }
+  if (p.hasClipping()) reach &= p.clipBoundingRect();
+  if (reach.isEmpty()) return {};  // a fill of no area paints nothing
+  return QRect(QPoint(static_cast<int>(std::floor(reach.left())) - 1, static_cast<int>(std::floor(reach.top())) - 1),
+               QPoint(static_cast<int>(std::ceil(reach.right())) + 1, static_cast<int>(std::ceil(reach.bottom())) + 1));
+}
+
 // On/off lengths of the dash styles, in pen widths.
 QList<qreal> DashPattern(DashStyle style) {
   switch (style) {
@@ -204,7 +274,9 @@ QList<qreal> DashPattern(DashStyle style) {
 
 }  // namespace
 
-QBrush ToQtBrush(const GpBrush& b) {
+QBrush ToQtBrush(const GpBrush& b) { return ToQtBrush(b, nullptr); }
+
+QBrush ToQtBrush(const GpBrush& b, const QRect* area) {
   switch (b.type) {
     case BrushTypeLinearGradient: {
       // A diagonal gradient runs corner to corner of the rectangle itself:
@@ -230,7 +302,7 @@ QBrush ToQtBrush(const GpBrush& b) {
     }
     case BrushTypePathGradient: {
       QPoint origin;
-      QBrush brush(FanPicture(b, origin));
+      QBrush brush(FanPicture(b, origin, area));
       // Picture pixel 0 is centred on the GDI+ point origin.
       brush.setTransform(QTransform::fromTranslate(origin.x() - 0.5, origin.y() - 0.5));
       return brush;
@@ -246,7 +318,12 @@ void TCanvas::GdipFillPath(const GpGraphics* g, const GpPath* path, const GpBrus
   {
     SurfacePainter p(*Surface(), VectorChanges(g));
     PrepareVector(*p, g);
-    p->fillPath(path->ToQt(), ToQtBrush(*brush));
+    if (brush->type == BrushTypePathGradient) {
+      const QRect area = FillReach(*p, *path);
+      p->fillPath(path->ToQt(), ToQtBrush(*brush, &area));
+    } else {
+      p->fillPath(path->ToQt(), ToQtBrush(*brush));
+    }
   }
   Changed();
 }

@@ -134,9 +134,12 @@ QColor ArgbToQColor(ARGB color);
 ARGB ArgbOfPremultiplied(QRgb pixel);
 
 // The Qt brush a GDI+ brush paints with, in GDI+ coordinates (pixel
-// centres on integers); a path gradient brings its own picture,
-// transparent outside its boundary.
+// centres on integers); a path gradient brings its own picture, in the
+// first surround colour outside its boundary. With an area, the picture
+// (which repeats beyond its edges) covers only those pixels: the only
+// ones the brush will paint.
 QBrush ToQtBrush(const GpBrush& brush);
+QBrush ToQtBrush(const GpBrush& brush, const QRect* area);
 
 // The name of Qt's image reader for a picture file kind, or nullptr for a
 // kind no reader here takes.

@@ -171,6 +171,78 @@ TEST(GdiplusPixels, APathGradientRunsFromItsCentreToItsBoundary) {
   EXPECT_EQ(At(*b, 12, 12), vcl::clWhite);
 }
 
+// The hot glow of a button: the lower half of an ellipse whose centre
+// point is the middle of the button's bottom edge, filled through a
+// rectangle on a bitmap of the button's size.
+void FillGlow(TGPGraphics& g, REAL dx, REAL dy) {
+  g.SetSmoothingMode(vcl::SmoothingModeAntiAlias);
+  TGPGraphicsPath ellipse;
+  ellipse.AddEllipse(dx, dy + 20.5f, 100, 41);
+  TGPPathGradientBrush glow(&ellipse);
+  glow.SetCenterPointI(MakeGPPoint(static_cast<int>(dx) + 50, static_cast<int>(dy) + 41));
+  glow.SetCenterColor(MakeOpaqueARGB(0xFF, 0xE0, 0x80));
+  ARGB around[] = {MakeOpaqueARGB(0xB9, 0xD1, 0xEA)};
+  int32_t n = 1;
+  glow.SetSurroundColors(around, n);
+  g.FillRectangle(&glow, dx, dy + 20.5f, 100, 20.5f);
+}
+
+TEST(GdiplusPixels, AGlowsRadialFillKeepsItsColours) {
+  auto b = White(100, 41);
+  TGPGraphics g(b->Canvas());
+  FillGlow(g, 0, 0);
+  const struct {
+    int x, y;
+    TColor want;
+    const char* what;
+  } pixels[] = {
+      {50, 40, vcl::RGB(0xFC, 0xDF, 0x85), "next to the centre"},
+      {50, 30, vcl::RGB(0xD9, 0xD8, 0xB9), "half way up"},
+      {50, 21, vcl::RGB(0xBB, 0xD1, 0xE7), "just inside the top"},
+      {25, 35, vcl::RGB(0xD6, 0xD7, 0xBD), "left of the centre"},
+      {75, 35, vcl::RGB(0xD6, 0xD7, 0xBD), "right of it, the same"},
+      {10, 38, vcl::RGB(0xC6, 0xD4, 0xD6), "near the left end"},
+      {99, 40, vcl::RGB(0xBA, 0xD1, 0xE8), "the last pixel"},
+      {1, 25, vcl::RGB(0xB9, 0xD1, 0xEA), "outside the ellipse: the surround colour"},
+      {0, 25, vcl::RGB(0xDC, 0xE8, 0xF4), "the rectangle's anti-aliased left edge"},
+      {50, 20, vcl::clWhite, "above the rectangle"},
+  };
+  for (const auto& p : pixels) EXPECT_EQ(At(*b, p.x, p.y), p.want) << p.what << " (" << p.x << ", " << p.y << ")";
+}
+
+TEST(GdiplusPixels, APathGradientFillShowsTheSamePixelsWhereverItIsCut) {
+  // The same glow drawn whole, half off a smaller bitmap, and under a clip:
+  // each pixel either shows is the same, and nothing shows past the clip.
+  auto whole = White(100, 41);
+  {
+    TGPGraphics g(whole->Canvas());
+    FillGlow(g, 0, 0);
+  }
+  auto shifted = White(60, 30);
+  {
+    TGPGraphics g(shifted->Canvas());
+    FillGlow(g, -40, -11);
+  }
+  auto clipped = White(100, 41);
+  {
+    TGPGraphics g(clipped->Canvas());
+    TGPRegion clip(MakeGPRectF(29.5f, 24.5f, 20, 10));  // pixels 30 to 49, 25 to 34
+    g.SetClip(&clip, vcl::CombineModeReplace);
+    FillGlow(g, 0, 0);
+  }
+  int compared = 0;
+  for (int y = 0; y < 41; ++y)
+    for (int x = 0; x < 100; ++x) {
+      if (x >= 40 && y >= 11) {
+        EXPECT_EQ(At(*shifted, x - 40, y - 11), At(*whole, x, y)) << x << ", " << y;
+        ++compared;
+      }
+      const bool inClip = x >= 30 && x < 50 && y >= 25 && y < 35;
+      EXPECT_EQ(At(*clipped, x, y), inClip ? At(*whole, x, y) : vcl::clWhite) << x << ", " << y;
+    }
+  EXPECT_EQ(compared, 60 * 30);
+}
+
 TEST(GdiplusPixels, AnArcTurnsClockwiseFromTheXAxis) {
   auto b = White(60, 60);
   TGPGraphics g(b->Canvas());
