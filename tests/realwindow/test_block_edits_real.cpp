@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "RealWindowRig.h"
 #include "SavedBody.h"
@@ -445,4 +446,92 @@ TEST(BlockEdits, ShiftEnterAtTheEndOfAKeptInlineElementBeginsTheNewBlock) {
     EXPECT_EQ(SavedBodyAsRead(page), r.After) << Slurp(page);
   }
   EXPECT_TRUE(boxes.Asked().empty()) << boxes.Asked().front();
+}
+
+namespace {
+
+// A page of its own per row, opened in the one window; the keys given
+// with the caret at a word's start (or its end), then "Zq" typed and the
+// page saved.
+struct KeptBlockRow {
+  const char* What;
+  const char* Body;
+  const char* Word;  // clicked
+  bool AtEnd;        // at the word's end, else at its start
+  Qt::Key Key;
+  const char* Saved;  // the body as read after the key and "Zq"
+};
+
+void RunKeptBlockRows(const char* aName, const std::vector<KeptBlockRow>& aRows) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  DialogScript boxes({"OK", "OK"});
+  int n = 0;
+  for (const KeptBlockRow& r : aRows) {
+    SCOPED_TRACE(r.What);
+    const std::string page =
+        w.OpenPage(std::string(aName) + std::to_string(++n) + ".htm",
+                   std::string("<html><head><title>Kept</title></head><body>") + r.Body + "</body></html>");
+    w.ClickText(r.Word, r.AtEnd);
+    w.Shot(std::string(aName) + std::to_string(n) + "-placed");
+    w.Input().Key(r.Key);
+    w.Shot(std::string(aName) + std::to_string(n) + "-key");
+    TypeAtTheCaretAndSave(w, "Zq");
+    EXPECT_EQ(SavedBodyAsRead(page), r.Saved) << Slurp(page);
+    // The pre's line feeds are written as line feeds, never as breaks.
+    EXPECT_EQ(Slurp(page).find("<br"), std::string::npos) << Slurp(page);
+  }
+  EXPECT_TRUE(boxes.Asked().empty()) << boxes.Asked().front();
+}
+
+}  // namespace
+
+// Fault: Backspace at the start of a paragraph right after a pre, an
+// address or a rule did nothing at all: the editor found no block before
+// the paragraph to join it to (those blocks are kept as the page wrote
+// them, not as blocks of its own). The paragraph's text joins the last
+// line before it, as it joins a paragraph; a rule, which holds no line,
+// goes. Nothing moves past the block and no text is lost.
+TEST(BlockEdits, BackspaceAfterAKeptBlockJoinsItsLastLine) {
+  RunKeptBlockRows("after", {
+      {"after a pre", "<p>Tank</p><pre>Valve\nopen</pre><p>Pump</p>", "Pump", false, Qt::Key_Backspace,
+       "E 1 p\nT 2 Tank\nE 1 pre\nT 2 Valve\\nopenZqPump\n"},
+      {"after an address", "<p>Tank</p><address>Valve</address><p>Pump</p>", "Pump", false, Qt::Key_Backspace,
+       "E 1 p\nT 2 Tank\nE 1 address\nT 2 ValveZqPump\n"},
+      {"after a rule", "<p>Tank</p><hr><p>Pump</p>", "Pump", false, Qt::Key_Backspace,
+       "E 1 p\nT 2 Tank\nE 1 p\nT 2 ZqPump\n"},
+  });
+}
+
+// Fault: Delete at the end of a paragraph right before a pre, an address
+// or a rule put that whole block inside the paragraph (a browser then
+// shows the paragraph's text, the block, and an empty paragraph after
+// it). The block's first line joins the paragraph, as a paragraph's text
+// does, and the block keeps its other lines where it stands; a rule goes.
+// Before a table nothing changes: a join never reaches into a table.
+TEST(BlockEdits, DeleteBeforeAKeptBlockJoinsItsFirstLine) {
+  RunKeptBlockRows("before", {
+      {"before a pre", "<p>Tank</p><pre>Valve\nopen</pre><p>Pump</p>", "Tank", true, Qt::Key_Delete,
+       "E 1 p\nT 2 TankZqValve\nE 1 pre\nT 2 open\nE 1 p\nT 2 Pump\n"},
+      {"before an address", "<p>Tank</p><address>Valve</address><p>Pump</p>", "Tank", true, Qt::Key_Delete,
+       "E 1 p\nT 2 TankZqValve\nE 1 p\nT 2 Pump\n"},
+      {"before a rule", "<p>Tank</p><hr><p>Pump</p>", "Tank", true, Qt::Key_Delete,
+       "E 1 p\nT 2 TankZq\nE 1 p\nT 2 Pump\n"},
+      {"before a table", "<p>Tank</p><table><tr><td>Valve</td></tr></table>", "Tank", true, Qt::Key_Delete,
+       "E 1 p\nT 2 TankZq\nE 1 table\nE 2 tbody\nE 3 tr\nE 4 td\nT 5 Valve\n"},
+  });
+}
+
+// Fault: a pre's line feed was read as an opening "br" tag, which the
+// keys do not know for a line break: Backspace at the start of a pre's
+// second line took the last letter of the first, and Delete at the end
+// of its first line took the first letter of the second. Each takes the
+// break, and the pre is saved with the line feeds it has left.
+TEST(BlockEdits, BackspaceAndDeleteAtAPresLineBreakTakeTheBreak) {
+  RunKeptBlockRows("breaks", {
+      {"backspace", "<pre>Valve\nopen\nshut</pre><p>Pump</p>", "open", false, Qt::Key_Backspace,
+       "E 1 pre\nT 2 ValveZqopen\\nshut\nE 1 p\nT 2 Pump\n"},
+      {"delete", "<pre>Valve\nopen\nshut</pre><p>Pump</p>", "open", true, Qt::Key_Delete,
+       "E 1 pre\nT 2 Valve\\nopenZqshut\nE 1 p\nT 2 Pump\n"},
+  });
 }

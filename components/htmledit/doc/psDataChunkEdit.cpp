@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "htmledit/doc/psDataChunk.h"
+#include "htmledit/doc/psCustomBlocks.h"
 #include "htmledit/doc/psLentTags.h"
 #include "htmledit/doc/psLookupLists.h"
 
@@ -221,9 +222,110 @@ void TpsDataChunk::MoveMarkedRange(Integer aStartMarker, Integer aEndMarker, Int
   if (aRemoveTargetMarker) RemoveElement(target, true);
 }
 
+namespace {
+
+// What stands at a kept block's edge without being part of a line or of
+// the block's edge: blanks, markers, the cursor, comments and other items
+// kept verbatim (a rule is a block of its own).
+bool PassedAtKeptEdge(const TpsChunkElement* e) {
+  return TpsDataChunk::IsBlank(e) || TpsDataChunk::IsMarkerElement(e) || TpsDataChunk::IsCursorElement(e) ||
+         (TpsDataChunk::IsIgnoreElement(e) && !TpsDataChunk::IsRuleElement(e));
+}
+
+bool IsKeptOpen(const TpsChunkElement* e) { return TpsDataChunk::IsCustomOpenTag(e) && IsCustomBlockTag(e); }
+bool IsKeptClose(const TpsChunkElement* e) { return TpsDataChunk::IsCustomCloseTag(e) && IsCustomBlockTag(e); }
+
+bool IsLineBreak(const TpsChunkElement* e) {
+  return e && e->Kind == ceTag && TpsDataChunk::TagCodeOf(e) == TAG_BR && e->Tag->GetTagType() != ttClosing;
+}
+
+// Where a line inside a kept block ends: a break, a kept block's tag, a
+// block tag or a rule.
+bool EndsKeptLine(const TpsChunkElement* e) {
+  return IsLineBreak(e) || (TpsDataChunk::IsCustomTag(e) && IsCustomBlockTag(e)) || TpsDataChunk::IsBlockTag(e) ||
+         TpsDataChunk::IsRuleElement(e);
+}
+
+// The innermost kept block (a pre, an address) that aElement stands in
+// within its block.
+TpsChunkElement* KeptBlockAround(TpsChunkElement* aElement) {
+  Integer depth = 0;
+  for (TpsChunkElement* e = aElement->Prev; e && !TpsDataChunk::IsBlockTag(e); e = e->Prev) {
+    if (IsKeptClose(e)) {
+      ++depth;
+    } else if (IsKeptOpen(e)) {
+      if (depth == 0) return e;
+      --depth;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 void TpsDataChunk::MoveBlockContentToMarker(Integer aSourceMarker, Integer aTargetMarker) {
   TpsChunkElement* source = FindMarker(aSourceMarker);
   TpsChunkElement* target = FindMarker(aTargetMarker);
+  // A block kept as the page wrote it (a pre, an address) is no block of
+  // the list's: what lies between block tags around it is more than the
+  // line the user sees joined. The line joins instead: the target's side
+  // is the kept block's last line, inside it, and the source's side the
+  // kept block's first line, which leaves the block with its other lines.
+  // A rule between the two lines holds no line: the join takes the rule.
+  TpsChunkElement* beyond = source->Next;
+  while (beyond && PassedAtKeptEdge(beyond)) beyond = beyond->Next;
+  TpsChunkElement* rule = IsRuleElement(beyond) ? beyond : nullptr;
+  if (!rule) {
+    TpsChunkElement* before = target->Prev;
+    while (before && PassedAtKeptEdge(before)) before = before->Prev;
+    if (IsRuleElement(before)) rule = before;
+  }
+  if (rule) {
+    RemoveElement(rule, true);
+    RemoveElement(source, true);
+    RemoveElement(target, true);
+    return;
+  }
+  for (TpsChunkElement* e = target->Prev;; e = target->Prev) {
+    while (e && PassedAtKeptEdge(e)) e = e->Prev;
+    if (!IsKeptClose(e)) break;
+    MoveElementBefore(target, e);
+  }
+  for (TpsChunkElement* e = source->Next;; e = source->Next) {
+    while (e && PassedAtKeptEdge(e)) e = e->Next;
+    if (!IsKeptOpen(e)) break;
+    MoveElementAfter(source, e);
+  }
+  if (TpsChunkElement* kept = KeptBlockAround(source)) {
+    TpsChunkElement* lineStart = source->Prev;
+    while (!EndsKeptLine(lineStart)) lineStart = lineStart->Prev;
+    TpsChunkElement* lineEnd = source->Next;
+    while (lineEnd && !EndsKeptLine(lineEnd)) lineEnd = lineEnd->Next;
+    RemoveElement(source, true);
+    TpsChunkElement* from = lineStart->Next;
+    TpsChunkElement* to = lineEnd ? lineEnd->Prev : FLast;
+    bool targetInLine = false;
+    for (TpsChunkElement* e = from; e && e != lineEnd; e = e->Next) targetInLine = targetInLine || e == target;
+    if (from != lineEnd && !targetInLine) MoveRange(from, to, target, true);
+    RemoveElement(target, true);
+    // The break that parted the line from the block's others goes with it.
+    if (IsLineBreak(lineStart))
+      RemoveElement(lineStart, true);
+    else if (IsLineBreak(lineEnd))
+      RemoveElement(lineEnd, true);
+    // A kept block left empty goes, and the blocks it alone filled.
+    for (TpsChunkElement* open = kept; open;) {
+      TpsChunkElement* close = open->Next;
+      const bool keptPair = IsKeptOpen(open) && IsKeptClose(close) && FindPartnerTag(open, nullptr) == close;
+      const bool blockPair = IsBlockOpenTag(open) && IsBlockCloseTag(close) && FindPartnerTag(open, nullptr) == close;
+      if (!keptPair && !blockPair) break;
+      TpsChunkElement* outer = open->Prev;
+      RemoveElement(open, true);
+      RemoveElement(close, true);
+      open = outer;
+    }
+    return;
+  }
   TpsChunkElement* open = FindBlockTag(source, false);
   TpsChunkElement* close = FindBlockTag(source, true);
   RemoveElement(source, true);

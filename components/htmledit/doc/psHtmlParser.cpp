@@ -317,7 +317,11 @@ void TpsHtmlParser::AddPreformattedRun(AnsiString aRun) {
     const AnsiString line = aRun.substr(from, feed == AnsiString::npos ? AnsiString::npos : feed - from);
     if (!line.empty()) FChunk->AddPreformattedTextWithEntities(rtl::Utf8ToWide(line));
     if (feed == AnsiString::npos) break;
-    FChunk->AddTag(TpsHtmlTag::CreateFromText(TagEvents, "<br>"));
+    // The break is void, as every line break of the list is: the keys and
+    // the writer know a break by that, and an opening one they pass by.
+    std::unique_ptr<TpsHtmlTag> lineBreak = TpsHtmlTag::CreateFromText(TagEvents, "<br>");
+    lineBreak->SetTagType(ttEmpty);
+    FChunk->AddTag(std::move(lineBreak));
     from = feed + 1;
   }
 }

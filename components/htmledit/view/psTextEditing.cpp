@@ -125,6 +125,7 @@ TpsDeleteAction DecideBackspace(const TpsDeleteFacts& f) {
   if (f.AncestorIsList) return LeaveList;
   if (!f.ContentBeforeInBlock) {
     if (f.InTableCell) return Nothing;
+    if (f.AfterKeptBlock && f.HasPreviousLine) return JoinNestedBlock;
     return f.OnlyTheLineJoins && f.HasPreviousLine ? JoinFirstLine : MergeWithPrevious;
   }
   return f.HasPreviousLine ? JoinNestedBlock : Nothing;

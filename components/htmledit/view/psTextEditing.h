@@ -94,6 +94,11 @@ struct TpsDeleteFacts {
   // (a paragraph, a heading) and this block holds one after the line. The
   // line alone joins it; moved whole, the block would stand in it.
   bool OnlyTheLineJoins = false;
+  // At a block's start: the previous line, in the same cell or none,
+  // ends with a block kept as the page wrote it (a pre, an address) or a
+  // rule. Its block is none of the view's, so no merge finds it: the
+  // block's text joins that line (a rule, which holds no line, goes).
+  bool AfterKeptBlock = false;
   // Delete at a block's end.
   bool InEmptyParagraph = false;
   bool NextLineInList = false;

@@ -161,6 +161,19 @@ bool NestedBlockAfter(const TpsDataChunk& aChunk, const TpsChunkElement* aCursor
   return false;
 }
 
+// The line's last element that shows, or stands as a block, is the
+// closing tag of a block kept as the page wrote it, or a rule.
+bool EndsWithKeptBlock(const TpsDataChunk* aLine) {
+  for (const TpsChunkElement* e = aLine ? aLine->Last() : nullptr; e; e = e->Prev) {
+    if (TpsDataChunk::IsBlank(e) || TpsDataChunk::IsMarkerElement(e) || TpsDataChunk::IsCursorElement(e) ||
+        (TpsDataChunk::IsIgnoreElement(e) && !TpsDataChunk::IsRuleElement(e)))
+      continue;
+    return TpsDataChunk::IsRuleElement(e) ||
+           (TpsDataChunk::IsCustomCloseTag(e) && htmldoc::IsCustomBlockTag(e));
+  }
+  return false;
+}
+
 // A paragraph or a heading: a block the page may not put another block in.
 bool TakesNoBlock(TpsWindow* aBlock) {
   auto* node = dynamic_cast<TpsDocumentNode*>(aBlock);
@@ -1086,6 +1099,8 @@ void TpsTextNode::KeyBackspace(TpsMessage& m) {
   f.HasPreviousLine = previousLine != nullptr;
   f.OnlyTheLineJoins = previousLine && !f.ContentBeforeInBlock && TakesNoBlock(previousLine->GetParent()) &&
                        NestedBlockAfter(*copy.Chunk, copy.Cursor);
+  if (auto* previous = dynamic_cast<TpsTextNode*>(previousLine))
+    f.AfterKeptBlock = EnclosingCell(previous) == EnclosingCell(this) && EndsWithKeptBlock(previous->GetLineChunk());
   const TpsDeleteAction action = DecideBackspace(f);
   using enum TpsDeleteAction;
   switch (action) {

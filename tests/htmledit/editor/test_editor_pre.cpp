@@ -70,12 +70,67 @@ TEST(EditorPre, KeysAndTypingInPrePages) {
       {"inside a div", "<div><pre>a|b</pre></div><p>c</p>", {}, "<div><pre>aX|b</pre></div><p>c</p>"},
       {"delete at its end joins the next paragraph into it", "<pre>code|</pre><p>para</p>",
        {{Qt::Key_Delete, none}}, "<pre>codeX|para</pre>"},
+      // Backspace at the start of the paragraph after it joins them as it
+      // joins two paragraphs: the paragraph's text goes to the pre's end.
+      {"backspace after it joins the paragraph into it", "<pre>code</pre><p>|para</p>",
+       {{Qt::Key_Backspace, none}}, "<pre>codeX|para</pre>"},
+      {"backspace after its last line joins that line", "<p>top</p><pre>one\ncode</pre><p>|para</p>",
+       {{Qt::Key_Backspace, none}}, "<p>top</p><pre>one\ncodeX|para</pre>"},
+      {"backspace after it inside a div", "<div><pre>code</pre><p>|para</p></div>",
+       {{Qt::Key_Backspace, none}}, "<div><pre>codeX|para</pre></div>"},
+      // Delete at the end of the paragraph before it joins the pre's first
+      // line; the lines after it stay in the pre.
+      {"delete before it joins its first line", "<p>para|</p><pre>code</pre>", {{Qt::Key_Delete, none}},
+       "<p>paraX|code</p>"},
+      {"delete before it joins only its first line", "<p>para|</p><pre>code\nmore</pre><p>tail</p>",
+       {{Qt::Key_Delete, none}}, "<p>paraX|code</p><pre>more</pre><p>tail</p>"},
+      {"backspace at its start joins its first line", "<p>para</p><pre>|code\nmore</pre>",
+       {{Qt::Key_Backspace, none}}, "<p>paraX|code</p><pre>more</pre>"},
+      // Its line feeds are breaks the keys take as any other.
+      {"backspace at a line's start takes the break", "<pre>co\n|de</pre><p>para</p>",
+       {{Qt::Key_Backspace, none}}, "<pre>coX|de</pre><p>para</p>"},
+      {"delete at a line's end takes the break", "<pre>co|\nde</pre><p>para</p>", {{Qt::Key_Delete, none}},
+       "<pre>coX|de</pre><p>para</p>"},
+      {"a line feed after a break stays", "<pre>a\n|\nb</pre>", {{Qt::Key_Delete, none}}, "<pre>a\nX|b</pre>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     EditorOnForm f;
     LoadPrePage(f, c.Before);
     for (const auto& [key, mods] : c.Keys) QtKey(f, key, mods);
+    QtTyped(f, "X");
+    const std::string body = f.Body();
+    EXPECT_EQ(ShowCaret(body), c.After);
+    EXPECT_EQ(Count(body, EditingPositionComment()), 1u);
+  }
+}
+
+// An address and a rule stand as blocks of their own too: Backspace and
+// Delete beside them join lines as beside a paragraph, or take the rule,
+// and move nothing past them.
+TEST(EditorPre, KeysAtTheEdgeOfAKeptBlock) {
+  struct Case {
+    const char* Name;
+    const char* Before;
+    int Key;
+    const char* After;  // "X" typed after the key
+  };
+  const Case cases[] = {
+      {"backspace after an address", "<address>addr</address><p>|para</p>", Qt::Key_Backspace,
+       "<address>addrX|para</address>"},
+      {"delete before an address", "<p>para|</p><address>addr</address>", Qt::Key_Delete, "<p>paraX|addr</p>"},
+      {"backspace after an address between paragraphs", "<p>top</p><address>addr</address><p>|para</p>",
+       Qt::Key_Backspace, "<p>top</p><address>addrX|para</address>"},
+      {"backspace after a rule takes it", "<p>top</p><hr><p>|para</p>", Qt::Key_Backspace, "<p>top</p><p>X|para</p>"},
+      {"delete before a rule takes it", "<p>para|</p><hr><p>tail</p>", Qt::Key_Delete, "<p>paraX|</p><p>tail</p>"},
+      {"delete before a table", "<p>para|</p><table><tr><td>cell</td></tr></table>", Qt::Key_Delete,
+       "<p>paraX|</p><table><tr><td>cell</td></tr></table>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EditorOnForm f;
+    LoadPrePage(f, c.Before);
+    QtKey(f, c.Key, Qt::NoModifier);
     QtTyped(f, "X");
     const std::string body = f.Body();
     EXPECT_EQ(ShowCaret(body), c.After);
