@@ -388,3 +388,53 @@ TEST(ChunkEdit, NbspInEmptyBlocks) {
   chunk->RemoveNbspFromEmptyBlocks();
   EXPECT_EQ(DumpFixture(*chunk), fixture);
 }
+
+// A pre or an address is kept as the page wrote it ("<@cust>" pairs of the
+// sources given in order, a closing tag taking its partner's), no block of
+// the list's: a join fills or takes one line of it, never moves it whole
+// into a paragraph, and a rule between the two lines goes.
+TEST(ChunkEdit, AJoinKeepsToTheLinesOfAKeptBlock) {
+  struct KeptCase {
+    const char* Name;
+    const char* Before;
+    std::vector<const char*> Sources;
+    Integer Source, Target;
+    const char* After;
+  };
+  const KeptCase cases[] = {
+      {"a paragraph joins a pre's last line", "<@cust>a<br />b</@cust>@M2@<p>@M1@c|</p>", {"<pre>"}, 1, 2,
+       "<@cust>a<br />bc|</@cust>"},
+      {"into the innermost kept block", "<@cust><@cust>a</@cust></@cust>@M1@<p>@M2@|c</p>", {"<dl>", "<dd>"}, 2, 1,
+       "<@cust><@cust>a|c</@cust></@cust>"},
+      {"a pre's first line joins a paragraph", "<p>x|@M2@</p>@M1@<@cust>a<br />b</@cust><p>d</p>", {"<pre>"}, 1, 2,
+       "<p>x|a</p><@cust>b</@cust><p>d</p>"},
+      {"from a pre's start", "<p>x@M1@</p><@cust>|@M2@a b<br />c</@cust>", {"<pre>"}, 2, 1,
+       "<p>x|a b</p><@cust>c</@cust>"},
+      {"an address of one line goes, and its empty div", "<p>x|@M2@</p><div>@M1@<@cust>a</@cust></div>",
+       {"<address>"}, 1, 2, "<p>x|a</p>"},
+      {"a comment stays in the block", "<p>x|@M2@</p>@M1@<@cust>a<br />{c:<!-- n -->}b</@cust>", {"<pre>"}, 1, 2,
+       "<p>x|a</p><@cust>{c:<!-- n -->}b</@cust>"},
+      {"a rule after the target goes", "<p>x</p>{t:<hr>}@M1@<p>@M2@|d</p>", {}, 2, 1, "<p>x</p><p>|d</p>"},
+      {"a rule before the source goes", "<p>x|@M2@</p>@M1@{t:<hr>}<p>d</p>", {}, 1, 2, "<p>x|</p><p>d</p>"},
+  };
+  for (const KeptCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto chunk = ReadFixture(c.Before);
+    std::vector<TpsChunkElement*> open;
+    size_t next = 0;
+    for (TpsChunkElement* e = chunk->First(); e; e = e->Next) {
+      if (TpsDataChunk::IsCustomOpenTag(e)) {
+        ASSERT_LT(next, c.Sources.size());
+        e->Tag->CustomSource = c.Sources[next++];
+        open.push_back(e);
+      } else if (TpsDataChunk::IsCustomCloseTag(e)) {
+        ASSERT_FALSE(open.empty());
+        e->Tag->CustomSource = open.back()->Tag->CustomSource;
+        open.pop_back();
+      }
+    }
+    chunk->MoveBlockContentToMarker(c.Source, c.Target);
+    EXPECT_NO_THROW(chunk->Check(0, true));
+    EXPECT_EQ(DumpFixture(*chunk), c.After);
+  }
+}
