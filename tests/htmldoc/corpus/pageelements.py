@@ -12,7 +12,7 @@ of Python's html.parser with the editor's reading rules applied.
         "text ..."             characters (references decoded, white space
                                collapsed, a body tab as two no-break spaces;
                                in a pre each space a no-break space and each
-                               line feed an "open br", the one right after
+                               line feed an "empty br", the one right after
                                its opening tag left out)
         "comment <!--...-->"   a comment as written
         "verbatim ..."         an item kept as written: "<![CDATA[...]]>",
@@ -155,13 +155,14 @@ class Reader:
             self.items.append("text " + run)
 
     def preformatted(self, data):
-        """A pre's text: every space a no-break space, each line feed a break;
-        the line feed right after the opening tag is none."""
+        """A pre's text: every space a no-break space, each line feed a break
+        (void, as every line break is); the line feed right after the opening
+        tag is none."""
         if self.items and (self.items[-1] == "open pre" or self.items[-1].startswith("open pre ")):
             data = data[2:] if data.startswith("\r\n") else data[1:] if data.startswith("\n") else data
         for number, line in enumerate(data.replace("\r", "").split("\n")):
             if number:
-                self.items.append("open br")
+                self.items.append("empty br")
             if line:
                 self.add_text(line.replace(" ", "\u00a0"))
 
