@@ -1199,3 +1199,52 @@ TEST(FormControls, ATextAreaHoldingAModuleTagShowsNoneOfTheEditorsMarkup) {
     EXPECT_NE(Slurp(page).find(std::string(">") + row.Tagged + "</textarea>"), std::string::npos) << Slurp(page);
   }
 }
+
+// Fault: a check box that a module tag checks, as a settings page writes
+// it (<input type="checkbox" ... <!--(IF DHCP = 1)-->checked<!--(ENDIF)--> >),
+// was read with its start tag ending at the ">" of the first module tag
+// inside it: "checked" and the ENDIF's picture stood beside the box as the
+// page's words, the box came out unchecked, and a word typed elsewhere
+// and saved left the page with the box cut off from its tags. Now the tags
+// stay inside the box's tag: the box stands between its words, drawn as
+// its plainly checked twin is (the view shows what each branch of a
+// condition holds, as it shows the words a condition guards), and the
+// page is saved as written.
+TEST(FormControls, ACheckBoxATagChecksIsSavedAsWritten) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string body =
+      "<p>Network settings</p><form action=\"set.cgi\">"
+      "<p>DHCP <input type=\"checkbox\" name=\"dhcp\" value=\"1\" <!--(IF DHCP = 1)-->checked<!--(ENDIF)--> > "
+      "enabled</p>"
+      "<p>Twin <input type=\"checkbox\" name=\"twin\" value=\"1\" checked> armed</p>"
+      "<p>Address <input type=\"text\" name=\"ip\" value=\"<!--(READ IP)-->\" size=\"16\"> given</p>"
+      "</form><p>Closing words</p>";
+  const std::string page =
+      w.OpenPage("dhcp.htm", "<html><head><title>Network</title></head><body>" + body + "</body></html>");
+  w.Shot("opened");
+  for (const char* piece : {"checked", "zelbe", ">"})
+    EXPECT_TRUE(w.TextRectInEditor(piece).isNull()) << "\"" << piece << "\" is shown as the page's words";
+  const QImage shot = w.EditorOnScreen();
+  const QRect dhcp = w.TextRectInEditor("DHCP"), enabled = w.TextRectInEditor("enabled");
+  const QRect twin = w.TextRectInEditor("Twin"), armed = w.TextRectInEditor("armed");
+  ASSERT_FALSE(dhcp.isNull() || enabled.isNull() || twin.isNull() || armed.isNull());
+  EXPECT_NEAR(enabled.top(), dhcp.top(), 2) << "the box's words are not on one line";
+  const QRect box = DrawnBox(shot, dhcp.right() + 2, enabled.left() - 1, enabled.top() - 10, enabled.bottom() + 4);
+  const QRect plain = DrawnBox(shot, twin.right() + 2, armed.left() - 1, armed.top() - 10, armed.bottom() + 4);
+  ASSERT_FALSE(plain.isNull()) << "the plainly checked box is not drawn";
+  ASSERT_FALSE(box.isNull()) << "no box is drawn between \"DHCP\" and \"enabled\"";
+  EXPECT_EQ(box.size(), plain.size()) << "the box is drawn otherwise than its plainly checked twin";
+  EXPECT_GT(BluePixels(shot, plain), 20);
+  EXPECT_EQ(BluePixels(shot, box), BluePixels(shot, plain)) << "the box is not drawn checked as its twin";
+
+  w.ClickText("Closing words", true);
+  w.Input().Type(" Zq7");
+  w.Input().Key(Qt::Key_S, Qt::ControlModifier);
+  w.Input().Settle();
+  w.Shot("saved");
+  std::string expected = body;
+  expected.insert(expected.find("Closing words") + 13, " Zq7");
+  // The beautifier's blanks beside the tags aside.
+  EXPECT_EQ(WithoutBlanksBesideTags(FlatBody(Slurp(page))), WithoutBlanksBesideTags(expected));
+}

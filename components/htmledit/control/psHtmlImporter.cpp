@@ -188,9 +188,10 @@ void TpsHtmlImporter::ProcessTag(const AnsiString& aToken) {
   // A name read from stray punctuation or from non-ASCII text (the reader
   // keeps each character's low byte, so U+063E reads as ">") would be
   // written back as text that ends the tag early or starts another one.
+  // A module tag standing between the attributes is no name: it stays.
   for (Integer i = tag.GetAttributeCount() - 1; i >= 0; --i) {
     const AnsiString attribute = tag.GetAttributeName(i);
-    if (!IsAttributeName(attribute)) tag.RemoveAttribute(attribute);
+    if (!IsAttributeName(attribute) && !tag.IsProducerTag(i)) tag.RemoveAttribute(attribute);
   }
   const AnsiString name = tag.GetName();
   const bool closing = tag.GetTagType() == htmldoc::ttClosing;

@@ -374,12 +374,8 @@ void AppendTagTextUtf8(std::string& aOut, const TpsHtmlTag& aTag) {
   const size_t start = aOut.size();
   aOut += aTag.GetTagType() == ttClosing ? "</" : "<";
   aOut += aTag.GetName();
-  for (Integer i = 0, n = aTag.GetAttributeCount(); i < n; ++i) {
-    aOut += ' ';
-    aOut += aTag.GetAttributeName(i);
-    aOut += '=';
-    aOut += QuoteAttributeValue(aTag.GetAttributeValue(i));
-  }
+  for (Integer i = 0, n = aTag.GetAttributeCount(); i < n; ++i)
+    AppendAttributeText(aOut, aTag.GetAttributeName(i), aTag.GetAttributeValue(i));
   aOut += aTag.GetTagType() == ttEmpty ? " />" : ">";
   if (rtl::IsValidUtf8(std::string_view(aOut).substr(start))) return;
   const std::string text = aOut.substr(start);

@@ -85,14 +85,27 @@ bool IsSlashAlone(View<Char> aText) {
   return aText.size() == 1 && aText[0] == '/';
 }
 
+// The character at offset k of the body, -1 past its end.
+template <class Char>
+auto BodyAt(View<Char> aBody) {
+  return [aBody](size_t k) {
+    return k < aBody.size() ? static_cast<int>(static_cast<std::make_unsigned_t<Char>>(aBody[k])) : -1;
+  };
+}
+
+// The offset of the ">" of a page-producer tag that opens at aAt and ends
+// inside the body; kNoTagEnd when none opens there, or it runs past the
+// body (it is then read as plain text).
+template <class Char>
+size_t ProducerEndIn(View<Char> aBody, size_t aAt) {
+  const auto at = BodyAt(aBody);
+  return OpensProducerTag(at, aAt) ? ProducerTagEnd(at, aAt) : kNoTagEnd;
+}
+
 // The quote that closes the value whose opening quote stands at aOpen.
 template <class Char>
 size_t ValueClose(View<Char> aBody, size_t aOpen) {
-  return FindValueClose(
-      [aBody](size_t k) {
-        return k < aBody.size() ? static_cast<int>(static_cast<std::make_unsigned_t<Char>>(aBody[k])) : -1;
-      },
-      aOpen + 1, static_cast<int>(aBody[aOpen]));
+  return FindValueClose(BodyAt(aBody), aOpen + 1, static_cast<int>(aBody[aOpen]));
 }
 
 // Reads the value after an attribute's "=" at aAt. False when the attribute
@@ -132,8 +145,23 @@ bool ReadValue(View<Char> aBody, size_t aAt, bool aQuotedOnly, View<Char>& aValu
     return true;
   }
   // Unquoted: it may hold blanks, so its end is found from what follows.
+  // A producer tag in it is part of it, with the "=" and quotes of its
+  // own attributes; one after a blank stands between the attributes and
+  // ends it.
   size_t k = v;
-  while (k < end && aBody[k] != '=' && !IsQuote(aBody[k])) ++k;
+  while (k < end && aBody[k] != '=' && !IsQuote(aBody[k])) {
+    const size_t producer = ProducerEndIn(aBody, k);
+    if (producer == kNoTagEnd) {
+      ++k;
+      continue;
+    }
+    if (k > v && IsTagBlank(aBody[k - 1])) {
+      aValue = TrimTrailing(aBody.substr(v, k - v));
+      aNext = k;
+      return true;
+    }
+    k = producer + 1;
+  }
   if (k == end) {
     size_t last = end;
     while (last > v && (aBody[last - 1] == '\t' || aBody[last - 1] == ' ' || aBody[last - 1] == '/')) --last;
@@ -287,8 +315,19 @@ void TpsMarkupTagParser::ParseAfterName(std::basic_string_view<Char> aBody, size
   for (;;) {
     p = SkipBlanks(body, p);
     if (p >= end) break;
+    // A module tag between the attributes (one that makes the next ones
+    // conditional, or gives one whole) keeps its place among them as it
+    // was written.
+    if (const size_t producer = ProducerEndIn(body, p); producer != kNoTagEnd) {
+      AddProducerTag(ValueText(body.substr(p, producer + 1 - p)));
+      p = producer + 1;
+      continue;
+    }
     const size_t start = p;
-    while (p < end && !IsTagBlank(body[p]) && body[p] != '=') ++p;
+    // A name ends where a producer tag follows it without a blank
+    // ("checked<!--(ENDIF)-->").
+    while (p < end && !IsTagBlank(body[p]) && body[p] != '=' && (p == start || ProducerEndIn(body, p) == kNoTagEnd))
+      ++p;
     View<Char> attribute = body.substr(start, p - start);
     if (IsSlashAlone(attribute)) {
       SetTagType(ttEmpty);
@@ -415,6 +454,17 @@ void TpsMarkupTag::SetAttribute(const AnsiString& aName, const AnsiString& aValu
   DoChange();
 }
 
+void TpsMarkupTag::AddProducerTag(const AnsiString& aText) {
+  NoteTagEdited(*this);
+  FAttributes.push_back({aText, AnsiString()});
+  DoChange();
+}
+
+bool TpsMarkupTag::IsProducerTag(Integer aIndex) const {
+  return aIndex >= 0 && aIndex < GetAttributeCount() &&
+         IsProducerTagEntry(FAttributes[aIndex].Name, FAttributes[aIndex].Value);
+}
+
 void TpsMarkupTag::SetAttributeAsInteger(const AnsiString& aName, Integer aValue) {
   SetAttribute(aName, rtl::IntToStr(aValue));
 }
@@ -489,12 +539,7 @@ AnsiString TpsMarkupTag::GetTextAs(Byte aTagType) const {
   AnsiString text;
   if (!FName.empty()) {
     text = (aTagType == ttClosing ? "</" : "<") + FName;
-    for (const auto& attribute : FAttributes) {
-      text += ' ';
-      text += attribute.Name;
-      text += '=';
-      text += QuoteAttributeValue(attribute.Value);
-    }
+    for (const auto& attribute : FAttributes) AppendAttributeText(text, attribute.Name, attribute.Value);
     text += aTagType == ttEmpty ? " />" : ">";
   }
   if (OnGetText) OnGetText(const_cast<TpsMarkupTag*>(this), text);
@@ -515,6 +560,20 @@ AnsiString QuoteAttributeValue(const AnsiString& aValue) {
   AnsiString value = aValue;
   ReplaceAll(value, "\"", "&quot;");
   return '"' + value + '"';
+}
+
+bool IsProducerTagEntry(const AnsiString& aName, const AnsiString& aValue) {
+  if (!aValue.empty() || aName.size() < 4 || aName.back() != '>') return false;
+  const auto at = BodyAt(std::string_view(aName));
+  return OpensProducerTag(at, 0) && ProducerTagEnd(at, 0) == aName.size() - 1;
+}
+
+void AppendAttributeText(AnsiString& aOut, const AnsiString& aName, const AnsiString& aValue) {
+  aOut += ' ';
+  aOut += aName;
+  if (IsProducerTagEntry(aName, aValue)) return;
+  aOut += '=';
+  aOut += QuoteAttributeValue(aValue);
 }
 
 // ---------------------------------------------------------------------------

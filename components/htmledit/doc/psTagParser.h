@@ -90,6 +90,10 @@ class TpsMarkupTagParser {
 
   // Called by Parse for every attribute it reads; the base ignores it.
   virtual void SetAttribute(const AnsiString& aName, const AnsiString& aValue) {}
+  // Called by Parse for a page-producer tag ("<#name ... />", a module
+  // tag while the page is edited) that stands between the attributes, with
+  // its text as written; the base ignores it.
+  virtual void AddProducerTag(const AnsiString& aText) {}
 
  protected:
   TpsMarkupTagParser(const TpsMarkupTagParser&) = default;
@@ -156,6 +160,10 @@ class TpsMarkupTag : public TpsMarkupTagParser {
   // Empty when aIndex is out of range.
   AnsiString GetAttributeName(Integer aIndex) const;
   AnsiString GetAttributeValue(Integer aIndex) const;
+  // Whether the entry at aIndex is a page-producer tag standing between
+  // the attributes: its name is the tag's text as written, its value
+  // empty, and it is written back as that text alone, in its place.
+  bool IsProducerTag(Integer aIndex) const;
   // Nothing when out of range; no OnChange.
   void SetAttributeValue(Integer aIndex, const AnsiString& aValue);
   // No OnChange.
@@ -178,6 +186,12 @@ class TpsMarkupTag : public TpsMarkupTagParser {
   AnsiString GetTextAs(Byte aTagType) const;
 
   TpsRareEvent<void(TObjectPtr aSender, AnsiString& aText)> OnGetText;
+
+ protected:
+  // Kept in its place among the attributes, by no name: two alike (a
+  // check box's two ENDIF tags) are both kept, and its text is not
+  // lower-cased.
+  void AddProducerTag(const AnsiString& aText) override;
 
  private:
   Integer IndexOfName(const AnsiString& aStoredName) const;
@@ -210,6 +224,12 @@ class TpsMarkupTagList : public rtl::TObjectList<TpsMarkupTag> {
 
 // An attribute value as a tag's text writes it, quotes included.
 AnsiString QuoteAttributeValue(const AnsiString& aValue);
+// Whether an entry of a tag's attribute list is a page-producer tag
+// standing between the attributes (TpsMarkupTag::IsProducerTag).
+bool IsProducerTagEntry(const AnsiString& aName, const AnsiString& aValue);
+// One entry of a tag's attribute list as the tag's text writes it: a
+// blank, then the name, "=" and the quoted value, or the producer tag.
+void AppendAttributeText(AnsiString& aOut, const AnsiString& aName, const AnsiString& aValue);
 
 // Codes below 12 are the inline formatting tags.
 bool IsInlineOpeningTag(Byte aTagCode, Byte aTagType);

@@ -3,8 +3,11 @@
 // tag, the page parser and its charset scan, the markup scanner): a value
 // opened by a quote after "=" runs to its closing quote, so a ">" or "<"
 // inside it belongs to the value, and so does a page-producer tag with the
-// quotes of its own attributes. A quote that is never closed counts for
-// nothing, and the tag ends at the first ">" as if no quote stood there.
+// quotes of its own attributes. A producer tag between the attributes
+// (a check box's <!--(IF ...)-->checked<!--(ENDIF)--> while the page is
+// edited) is read whole as well: its ">" ends only itself. A quote that is
+// never closed counts for nothing, and the tag ends at the first ">" as if
+// no quote stood there.
 #include <cstddef>
 
 namespace htmldoc {
@@ -21,7 +24,8 @@ constexpr size_t kNoTagEnd = static_cast<size_t>(-1);
 
 // Whether the text at aAt(aK) opens a page-producer tag ("<#name ..."): the
 // form a page's module tags take while it is edited, written inside an
-// attribute's value as often as between tags (value="<!--(READ IP)-->").
+// attribute's value (value="<!--(READ IP)-->") or between an element's
+// attributes as often as between tags.
 template <class At>
 bool OpensProducerTag(const At& aAt, size_t aK) {
   if (aAt(aK) != '<' || aAt(aK + 1) != '#') return false;
@@ -29,22 +33,29 @@ bool OpensProducerTag(const At& aAt, size_t aK) {
   return first == '_' || (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z');
 }
 
+namespace detail {
+
+// The tag whose "<" stands at aOpen, as TagEndFrom reads it. With
+// aSkipProducerTags a page-producer tag met outside quotes, between the
+// attributes or as a value, is read whole and ends nothing; a producer tag
+// is read with the flag off, so that producer tags inside one another are
+// looked at no deeper than that.
 template <class At>
-size_t TagEndFrom(const At& aAt, size_t aOpen, bool aStopAtLt, bool& aStoppedAtLt);
+size_t TagEnd(const At& aAt, size_t aOpen, bool aStopAtLt, bool& aStoppedAtLt, bool aSkipProducerTags);
 
 // The offset of the quote aQuote that closes a value whose text begins at
-// aFrom, kNoTagEnd when none does. A page-producer tag inside the value
-// keeps its own quoted attributes, so the quotes inside it close nothing;
-// when reading it so leaves the value unclosed, the first quote closes it,
-// as it would without the tag.
+// aFrom, kNoTagEnd when none does. With aSkipProducerTags a page-producer
+// tag inside the value keeps its own quoted attributes, so the quotes
+// inside it close nothing; when reading it so leaves the value unclosed,
+// the first quote closes it, as it would without the tag.
 template <class At>
-size_t FindValueClose(const At& aAt, size_t aFrom, int aQuote) {
+size_t ValueCloseFrom(const At& aAt, size_t aFrom, int aQuote, bool aSkipProducerTags) {
   size_t first = kNoTagEnd;
   for (size_t k = aFrom;; ++k) {
     const int c = aAt(k);
     if (c < 0) return first;
     if (c == aQuote) return k;
-    if (!OpensProducerTag(aAt, k)) continue;
+    if (!aSkipProducerTags || !OpensProducerTag(aAt, k)) continue;
     if (first == kNoTagEnd) {
       for (size_t q = k; aAt(q) >= 0; ++q)
         if (aAt(q) == aQuote) {
@@ -54,17 +65,14 @@ size_t FindValueClose(const At& aAt, size_t aFrom, int aQuote) {
       if (first == kNoTagEnd) return kNoTagEnd;
     }
     bool stoppedAtLt = false;
-    const size_t end = TagEndFrom(aAt, k, false, stoppedAtLt);
+    const size_t end = TagEnd(aAt, k, false, stoppedAtLt, false);
     if (end == kNoTagEnd) return first;
     k = end;
   }
 }
 
-// The tag whose "<" stands at aOpen: the offset of the ">" that ends it,
-// or, with aStopAtLt, of a "<" met outside quotes first (aStoppedAtLt then
-// set); kNoTagEnd when the text ends first.
 template <class At>
-size_t TagEndFrom(const At& aAt, size_t aOpen, bool aStopAtLt, bool& aStoppedAtLt) {
+size_t TagEnd(const At& aAt, size_t aOpen, bool aStopAtLt, bool& aStoppedAtLt, bool aSkipProducerTags) {
   aStoppedAtLt = false;
   const auto firstStop = [&]() {
     for (size_t k = aOpen + 1;; ++k) {
@@ -81,6 +89,17 @@ size_t TagEndFrom(const At& aAt, size_t aOpen, bool aStopAtLt, bool& aStoppedAtL
     const int c = aAt(k);
     if (c < 0) return kNoTagEnd;
     if (c == '>') return k;
+    if (c == '<' && aSkipProducerTags && OpensProducerTag(aAt, k)) {
+      // A module tag that makes an attribute conditional, or gives one
+      // whole, stands between the element's attributes: its ">" ends
+      // only itself.
+      bool stoppedAtLt = false;
+      const size_t end = TagEnd(aAt, k, false, stoppedAtLt, false);
+      if (end != kNoTagEnd) {
+        k = end + 1;
+        continue;
+      }
+    }
     if (c == '<' && aStopAtLt) {
       aStoppedAtLt = true;
       return k;
@@ -90,10 +109,38 @@ size_t TagEndFrom(const At& aAt, size_t aOpen, bool aStopAtLt, bool& aStoppedAtL
     while (IsTagTextBlank(aAt(k))) ++k;
     const int quote = aAt(k);
     if (quote != '"' && quote != '\'') continue;
-    const size_t close = FindValueClose(aAt, k + 1, quote);
+    const size_t close = ValueCloseFrom(aAt, k + 1, quote, aSkipProducerTags);
     if (close == kNoTagEnd) return firstStop();
     k = close + 1;
   }
+}
+
+}  // namespace detail
+
+// The offset of the quote aQuote that closes a value whose text begins at
+// aFrom, kNoTagEnd when none does; a page-producer tag inside the value
+// keeps its quotes (detail::ValueCloseFrom).
+template <class At>
+size_t FindValueClose(const At& aAt, size_t aFrom, int aQuote) {
+  return detail::ValueCloseFrom(aAt, aFrom, aQuote, true);
+}
+
+// The tag whose "<" stands at aOpen: the offset of the ">" that ends it,
+// or, with aStopAtLt, of a "<" met outside quotes first (aStoppedAtLt then
+// set); kNoTagEnd when the text ends first. A page-producer tag inside the
+// tag, in a value or between the attributes, is part of it.
+template <class At>
+size_t TagEndFrom(const At& aAt, size_t aOpen, bool aStopAtLt, bool& aStoppedAtLt) {
+  return detail::TagEnd(aAt, aOpen, aStopAtLt, aStoppedAtLt, true);
+}
+
+// The page-producer tag whose "<#" stands at aOpen: the offset of its ">",
+// kNoTagEnd when it has none. Producer tags do not nest: one inside it is
+// read as its text.
+template <class At>
+size_t ProducerTagEnd(const At& aAt, size_t aOpen) {
+  bool stoppedAtLt = false;
+  return detail::TagEnd(aAt, aOpen, false, stoppedAtLt, false);
 }
 
 // aAt(k) gives the character at offset k of a text whose "<" stands at

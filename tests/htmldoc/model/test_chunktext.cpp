@@ -231,11 +231,12 @@ TEST(ChunkTextOut, HtmlBytesAreTheEncodedHtmlText) {
   check(*custom, nullptr, nullptr, "", false, 65001, "custom source");
   check(*custom, nullptr, nullptr, "", false, 1252, "custom source");
   // Each kind of tag as its own text writes it: attributes quoted as they
-  // need, a closing and an empty tag, a value that is no valid UTF-8, and
-  // a tag whose text a hook adds to.
+  // need, a closing and an empty tag, a value that is no valid UTF-8, a
+  // module tag between the attributes, and a tag whose text a hook adds to.
   TpsDataChunk tagged;
   for (const char* text : {"<a href=\"x.htm\" title='say \"hi\"'>", "</a>", "<img src=\"a.png\" />",
-                           "<p class=a id=\"\xE9\xFF\">", "<span>", "<p>"}) {
+                           "<p class=a id=\"\xE9\xFF\">", "<td <#t a=\"1\" />nowrap<#t a=\"\xC3\xA9\" /> width=5>",
+                           "<span>", "<p>"}) {
     tagged.InsertTag(TpsHtmlTag::CreateFromText(nullptr, text), tagged.Last(), true);
     tagged.InsertCharacter(u'x', tagged.Last(), true);
   }

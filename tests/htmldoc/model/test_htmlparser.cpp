@@ -156,6 +156,15 @@ TEST(HtmlParser, PagesIntoNodeLists) {
        "<html><head>\n<title>T</title>\n<link rel=\"a\"></head></html>",
        "<html><head> <link rel=\"a\"></head></html>"},
       {"closing custom tags stay", "<p>a</p></mytag>", "<p>a</p><@cust></@cust>"},
+      {"mended: a module tag between a cell's attributes stays in the cell's tag",
+       "<table><tr><td <#_zelbe54f7mdl type=\"6\" X=\"1\" OPT=\"3\" a=\"1\" />bgcolor=\"red\""
+       "<#_zelbe54f7mdl type=\"10\" />>x</td></tr></table>",
+       "<table><tr><td <#_zelbe54f7mdl type=\"6\" X=\"1\" OPT=\"3\" a=\"1\" /> bgcolor=\"red\" "
+       "<#_zelbe54f7mdl type=\"10\" />>x</td></tr></table>"},
+      {"mended: a module tag between a control's attributes is no text",
+       "<p>a <input type=\"checkbox\" <#_zelbe54f7mdl type=\"8\" x=\"DHCP\" />checked<#_zelbe54f7mdl "
+       "type=\"10\" /> > b</p>",
+       "<p>a <@cust></@cust> b</p>"},
   };
   for (const Case& c : cases) EXPECT_EQ(ParsePage(c.page), c.expected) << c.name;
 }

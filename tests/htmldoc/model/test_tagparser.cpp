@@ -264,6 +264,88 @@ TEST(MarkupTag, AProducerTagInsideAValueStaysInTheValue) {
   }
 }
 
+// A module tag stands between an element's attributes too: a check box
+// whose "checked" the module writes only while a key holds a value
+// (<!--(IF DHCP = 1)-->checked<!--(ENDIF)-->), an attribute the module
+// gives whole. While the page is edited such a tag takes the producer's
+// form, whose ">" ends only itself: it keeps its place among the
+// attributes, unchanged (neither lower-cased nor merged with its twin),
+// the attributes it guards are read as the others, and the tag's text
+// writes it back where it stood.
+TEST(MarkupTag, AProducerTagBetweenTheAttributesKeepsItsPlace) {
+  struct Case {
+    const char* name;
+    std::string text;
+    Flags flags;
+    Byte type;
+    Attributes attributes;
+    std::string written;
+  };
+  const std::string ifOn = "<#_zelbe54f7mdl type=\"8\" x=\"DHCP\" OPT=\"3\" n=\"1\" KEY=\"DHCP\" />";
+  const std::string endIf = "<#_zelbe54f7mdl type=\"10\" />";
+  const std::string readIp = "<#_zelbe54f7mdl type=\"12\" KEY=\"IP\" />";
+  const Flags lenient;
+  const Flags strict{false, false, true};
+  const Flags removeEmpty{false, true, false};
+  const Case cases[] = {
+      {"a condition around a bare attribute",
+       "<input type=\"checkbox\" name=\"dhcp\" value=\"1\" " + ifOn + "checked" + endIf + " >", lenient, ttOpening,
+       {{"type", "checkbox"}, {"name", "dhcp"}, {"value", "1"}, {ifOn, ""}, {"checked", "checked"}, {endIf, ""}},
+       "<input type=\"checkbox\" name=\"dhcp\" value=\"1\" " + ifOn + " checked=\"checked\" " + endIf + ">"},
+      {"the same read as a custom tag is, quoted values only, empty ones dropped",
+       "<input type=\"checkbox\" " + ifOn + "checked" + endIf + ">", strict, ttOpening,
+       {{"type", "checkbox"}, {ifOn, ""}, {"checked", "checked"}, {endIf, ""}},
+       "<input type=\"checkbox\" " + ifOn + " checked=\"checked\" " + endIf + ">"},
+      {"two conditions: both ENDIF tags kept", "<input " + ifOn + "checked" + endIf + " " + ifOn + "disabled" + endIf +
+       "/>", removeEmpty, ttEmpty,
+       {{ifOn, ""}, {"checked", "checked"}, {endIf, ""}, {ifOn, ""}, {"disabled", "disabled"}, {endIf, ""}},
+       "<input " + ifOn + " checked=\"checked\" " + endIf + " " + ifOn + " disabled=\"disabled\" " + endIf + " />"},
+      {"a guarded attribute with a value", "<td " + ifOn + "bgcolor=\"red\"" + endIf + " width=\"50\">", lenient,
+       ttOpening, {{ifOn, ""}, {"bgcolor", "red"}, {endIf, ""}, {"width", "50"}},
+       "<td " + ifOn + " bgcolor=\"red\" " + endIf + " width=\"50\">"},
+      {"an attribute given whole", "<input type=\"text\" " + readIp + " size=\"8\">", lenient, ttOpening,
+       {{"type", "text"}, {readIp, ""}, {"size", "8"}}, "<input type=\"text\" " + readIp + " size=\"8\">"},
+      {"an unquoted value holding the tag", "<input value=" + readIp + " size=8>", lenient, ttOpening,
+       {{"value", readIp}, {"size", "8"}}, "<input value=\"" + readIp + "\" size=\"8\">"},
+      {"an unquoted value with the tag inside its word", "<a href=pin" + readIp + ".htm>", lenient, ttOpening,
+       {{"href", "pin" + readIp + ".htm"}}, "<a href=\"pin" + readIp + ".htm\">"},
+      {"an unquoted value ended by a tag after a blank", "<input value=x " + ifOn + "checked" + endIf + ">", lenient,
+       ttOpening, {{"value", "x"}, {ifOn, ""}, {"checked", "checked"}, {endIf, ""}},
+       "<input value=\"x\" " + ifOn + " checked=\"checked\" " + endIf + ">"},
+      {"the empty-tag mark after the tag", "<input " + readIp + " />", lenient, ttEmpty, {{readIp, ""}},
+       "<input " + readIp + " />"},
+      {"a tag in a value and one between the attributes",
+       "<input value=\"" + readIp + "\" " + ifOn + "checked" + endIf + ">", lenient, ttOpening,
+       {{"value", readIp}, {ifOn, ""}, {"checked", "checked"}, {endIf, ""}},
+       "<input value=\"" + readIp + "\" " + ifOn + " checked=\"checked\" " + endIf + ">"},
+      // "<#" before a blank or a digit opens no tag; one that never ends
+      // inside the tag is read as the tag's words.
+      {"no producer tag", "<p <# x title=\"a\">", lenient, ttOpening, {{"<#", "<#"}, {"x", "x"}, {"title", "a"}},
+       "<p <#=\"<#\" x=\"x\" title=\"a\">"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TpsMarkupTag tag(c.text, c.flags.caseSensitive, c.flags.removeEmpty, c.flags.quotedOnly);
+    EXPECT_EQ(tag.GetName(), c.text.substr(1, c.text.find_first_of(" >", 1) - 1));
+    EXPECT_EQ(tag.GetTagType(), c.type);
+    EXPECT_EQ(AttributesOf(tag), c.attributes);
+    for (Integer i = 0; i < tag.GetAttributeCount(); ++i)
+      EXPECT_EQ(tag.IsProducerTag(i), tag.GetAttributeName(i).starts_with("<#_")) << tag.GetAttributeName(i);
+    EXPECT_TRUE(tag.HasAttribute("checked") == (c.text.find("checked") != std::string::npos));
+    EXPECT_EQ(tag.GetText(), c.written);
+    // Written, the tag reads back the same.
+    const TpsMarkupTag again(tag.GetText(), c.flags.caseSensitive, c.flags.removeEmpty, c.flags.quotedOnly);
+    EXPECT_EQ(AttributesOf(again), c.attributes);
+    EXPECT_TRUE(again.SameMarkup(tag));
+  }
+  // An attribute set by name after the tag stands is added at the end;
+  // the producer tags stay where they were.
+  TpsMarkupTag tag("<input " + ifOn + "checked" + endIf + ">");
+  tag.SetAttribute("name", "dhcp");
+  tag.RemoveAttribute("checked");
+  EXPECT_EQ(tag.GetText(), "<input " + ifOn + " " + endIf + " name=\"dhcp\">");
+}
+
 TEST(MarkupTag, WrittenTextParsesBackToTheSameTag) {
   const char* const texts[] = {"<p align=center>", "<a title='say \"hi\"' href=x.html>",
                                "<img src=a.png alt='' />", "</td>", "<td nowrap width=5>"};

@@ -105,4 +105,52 @@ TEST(EditorModulePages, TagsComeBackCanonicalInOrderWithTheWordsAndTheSavedPageK
   EXPECT_GT(tagsSeen, 40);
 }
 
+// A module tag stands between an element's attributes as well as between
+// elements: a check box whose "checked" the module writes only while a key
+// holds a value, a cell coloured under a condition, a field whose value
+// attribute the module gives whole. Each element keeps its tags inside
+// it: no "checked" or ">" is left as the page's words, and the page comes
+// back from the editor with every tag where it stood.
+TEST(EditorModulePages, ATagBetweenAnElementsAttributesStaysInTheElement) {
+  const struct {
+    const char* name;
+    std::string body;
+    // The element as the editor writes it back, when not as it was.
+    std::string written;
+  } rows[] = {
+      {"a check box checked under a condition",
+       "<p>DHCP <input type=\"checkbox\" name=\"dhcp\" value=\"1\" <!--(IF DHCP = 1)-->checked<!--(ENDIF)--> > on</p>",
+       "<p>DHCP <input type=\"checkbox\" name=\"dhcp\" value=\"1\" <!--(IF DHCP = 1)--> checked=\"checked\" "
+       "<!--(ENDIF)-->> on</p>"},
+      {"two conditions in one control",
+       "<p>Relay <input type=\"radio\" name=\"r\" <!--(IF PIN 3 = 1)-->checked<!--(ENDIF)--> "
+       "<!--(IF PIN 4 = 1)-->disabled<!--(ENDIF)-->> on</p>",
+       "<p>Relay <input type=\"radio\" name=\"r\" <!--(IF PIN 3 = 1)--> checked=\"checked\" <!--(ENDIF)--> "
+       "<!--(IF PIN 4 = 1)--> disabled=\"disabled\" <!--(ENDIF)-->> on</p>"},
+      {"a cell coloured under a condition",
+       "<table><tr><td <!--(IF PIN 1 = 1)-->bgcolor=\"red\"<!--(ENDIF)--> width=\"80\">Alarm</td></tr></table>",
+       "<table><tr><td <!--(IF PIN 1 = 1)--> bgcolor=\"red\" <!--(ENDIF)--> width=\"80\">Alarm</td></tr></table>"},
+      {"a field's value given whole", "<p>Address <input type=\"text\" <!--(READ IP)--> size=\"16\"> set</p>", ""},
+      {"a field's value holding a tag", "<p>Mask <input type=\"text\" value=\"<!--(READ NMASK)-->\"> set</p>", ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    ModulePageEditor m;
+    const std::string page = "<html><head><title>Net</title></head><body>" + row.body + "</body></html>";
+    m.f.Editor->LoadFromString("\xEF\xBB\xBF" + m.Ext.LoadPage(page), true, false);
+    EXPECT_EQ(m.Error, "");
+    const std::string shown = rtl::WideToUtf8(m.f.Editor->Document()->Chunk().GetPlainText());
+    for (const char* piece : {"checked", "disabled", ">", "zelbe", "bgcolor"})
+      EXPECT_EQ(shown.find(piece), std::string::npos) << piece << " shows as the page's words: " << shown;
+    const std::string saved = m.f.Editor->SaveToString(true, true);
+    const std::string back = m.Ext.SavePage(saved);
+    const std::string& meant = row.written.empty() ? row.body : row.written;
+    EXPECT_NE(back.find(meant), std::string::npos) << back;
+    EXPECT_EQ(ModuleTags(back), ModuleTags(page));
+    // Out and in again: the same bytes.
+    m.f.Editor->LoadFromString("\xEF\xBB\xBF" + m.Ext.LoadPage(back), true, false);
+    EXPECT_EQ(m.Ext.SavePage(m.f.Editor->SaveToString(true, true)), back);
+  }
+}
+
 }  // namespace
