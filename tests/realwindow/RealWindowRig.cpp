@@ -102,6 +102,9 @@ void ExpectShownAsRepainted(RealWindow& w, const std::string& step) {
 }
 
 QImage EditorWithoutCaret(RealWindow& w) {
+  // Settled first: a page just opened makes its caret when the focus
+  // reaches it, and a caret made after the hiding would show in the grab.
+  w.Input().Settle();
   const bool hidden = vcl::HideCaret(0);
   w.Input().Settle();
   QImage shown = w.EditorOnScreen();
