@@ -1208,8 +1208,9 @@ TEST(FormControls, ATextAreaHoldingAModuleTagShowsNoneOfTheEditorsMarkup) {
 // and saved left the page with the box cut off from its tags. Now the tags
 // stay inside the box's tag: the box stands between its words, drawn as
 // its plainly checked twin is (the view shows what each branch of a
-// condition holds, as it shows the words a condition guards), and the
-// page is saved as written.
+// condition holds, as it shows the words a condition guards), the page is
+// saved as written while the box's form is not edited, and with the tags
+// where they stood when the editor writes the form out again.
 TEST(FormControls, ACheckBoxATagChecksIsSavedAsWritten) {
   RealWindow w;
   ASSERT_EQ(w.Problem(), "");
@@ -1238,6 +1239,8 @@ TEST(FormControls, ACheckBoxATagChecksIsSavedAsWritten) {
   EXPECT_GT(BluePixels(shot, plain), 20);
   EXPECT_EQ(BluePixels(shot, box), BluePixels(shot, plain)) << "the box is not drawn checked as its twin";
 
+  // A word typed after the page's last words: the form is saved as
+  // written, byte for byte.
   w.ClickText("Closing words", true);
   w.Input().Type(" Zq7");
   w.Input().Key(Qt::Key_S, Qt::ControlModifier);
@@ -1246,5 +1249,21 @@ TEST(FormControls, ACheckBoxATagChecksIsSavedAsWritten) {
   std::string expected = body;
   expected.insert(expected.find("Closing words") + 13, " Zq7");
   // The beautifier's blanks beside the tags aside.
+  EXPECT_EQ(WithoutBlanksBesideTags(FlatBody(Slurp(page))), WithoutBlanksBesideTags(expected));
+
+  // A word typed after the box's own words: the editor writes the form's
+  // controls out again, each bare attribute in full (the twin's too), and
+  // the box keeps its tags where they stood.
+  w.ClickText("enabled", true);
+  w.Input().Type(" now");
+  w.Input().Key(Qt::Key_S, Qt::ControlModifier);
+  w.Input().Settle();
+  w.Shot("saved-again");
+  expected.insert(expected.find("enabled") + 7, " now");
+  for (const char* bare : {"-->checked<", "\" checked>"}) {
+    const size_t at = expected.find(bare);
+    ASSERT_NE(at, std::string::npos) << bare;
+    expected.insert(at + std::string(bare).size() - 1, "=\"checked\"");
+  }
   EXPECT_EQ(WithoutBlanksBesideTags(FlatBody(Slurp(page))), WithoutBlanksBesideTags(expected));
 }
