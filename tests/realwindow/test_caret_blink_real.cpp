@@ -388,6 +388,49 @@ TEST(RealKeysInABigBlock, TheFirstKeyInABlockOfThousandsOfLinesCopiesNoneOfIt) {
   KeysAtTheStartOfABigBlockCopyNoneOfIt({Qt::Key_X}, "xPasted log");
 }
 
+// Fault: the first key in a div of thousands of lines that each end in a
+// blank and a line break (a hand-written page of pasted text) drops that
+// blank from every line, which takes the whole div out for the key; the
+// undo step taken before the key then copied every line of it, and the
+// program's element records doubled. The step keeps the blanks the key
+// took out instead, with a copy of each line's tags as they were: the
+// records grow by those and the caret's line, and Ctrl+Z gives back the
+// page as it was saved before the key, Ctrl+Y the page after it.
+TEST(RealKeysInABigBlock, TheFirstKeyInABlockOfLinesEndingInBlanksKeepsOnlyTheBlanksForItsUndo) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  std::string page = "<html><head><title>Log</title></head><body>\n<div>Pasted log <br>\n";
+  for (int line = 1; page.size() < (2u << 20); ++line)
+    page += "Line " + std::to_string(line) + ": module reading sensor value the page shows every minute <br>\n";
+  page += "</div>\n</body></html>\n";
+  w.OpenPage("log.htm", page);
+  htmledit::TpsHTMLEdit* editor = w.Form()->HTMLEdit;
+  // Written from a copy of the page, which promises nothing to the step.
+  const std::string before = editor->SaveToString(true, false);
+  const size_t living = htmldoc::ElementPoolUse().Living;
+  w.ClickText("Pasted log");
+  ASSERT_TRUE(CaretOnScreen(w, "clicked"));
+  w.Input().Key(Qt::Key_X);
+  w.Input().Settle();
+  EXPECT_GE(w.TextInEditor("xPasted log").x(), 0) << "the page does not show the key";
+  w.Shot("first key");
+  const size_t grown = htmldoc::ElementPoolUse().Living - living;
+  // A copy of the div holds a record for each of its two million
+  // characters; its 25,000 lines hold a line break's tag each.
+  EXPECT_LT(grown, size_t{100000}) << "the element records living grew by " << grown;
+  const std::string after = editor->SaveToString(true, false);
+  ASSERT_NE(after, before);
+  EXPECT_NE(after.find("xPasted log"), std::string::npos);
+  w.Input().Key(Qt::Key_Z, Qt::ControlModifier);
+  w.Input().Settle();
+  w.Shot("undone");
+  EXPECT_TRUE(editor->SaveToString(true, false) == before) << "Ctrl+Z did not give back the page saved before the key";
+  w.Input().Key(Qt::Key_Y, Qt::ControlModifier);
+  w.Input().Settle();
+  w.Shot("redone");
+  EXPECT_TRUE(editor->SaveToString(true, false) == after) << "Ctrl+Y did not give back the page saved after the key";
+}
+
 // Fault: Delete in a div's first line looked for a character before the
 // caret's line, found the div's start and copied the whole div instead.
 TEST(RealKeysInABigBlock, DeleteInTheFirstLineOfABlockOfThousandsOfLinesCopiesNoneOfIt) {

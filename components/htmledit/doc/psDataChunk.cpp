@@ -736,10 +736,16 @@ struct TpsDataChunk::LentCopy {
   TpsDataChunk Copy;
 };
 
+// The followed stretches standing in a list, by their first element.
+struct TpsDataChunk::Stretches {
+  std::unordered_map<const TpsChunkElement*, TpsFollowedStretch*> ByFirst;
+};
+
 TpsDataChunk::TpsDataChunk() = default;
 
 TpsDataChunk::~TpsDataChunk() {
   if (FWatcher) TellWatcher();
+  if (FStretches) CopyStretches();
   if (FLoan) {
     // The elements are the source's.
     FLoan->Source->FLentTo = nullptr;
@@ -759,6 +765,7 @@ void TpsDataChunk::TellWatcher() {
 }
 
 void TpsDataChunk::Clear() {
+  if (FStretches) CopyStretches();
   if (FLentTo && FFocusStack.empty()) HandOverLoan();
   Touch();
   FreeChain(FFirst);
@@ -845,7 +852,8 @@ uint64_t TpsDataChunk::Version() const {
 }
 
 void TpsDataChunk::AddElement(TpsChunkElement* aElement) {
-  Touch();
+  // An end of the list is no stretch's inside.
+  TouchKeepingStretches();
   aElement->Next = nullptr;
   aElement->Prev = FLast;
   if (FLast)
@@ -856,7 +864,7 @@ void TpsDataChunk::AddElement(TpsChunkElement* aElement) {
 }
 
 void TpsDataChunk::PrependElement(TpsChunkElement* aElement) {
-  Touch();
+  TouchKeepingStretches();
   aElement->Prev = nullptr;
   aElement->Next = FFirst;
   if (FFirst)
@@ -871,6 +879,7 @@ void TpsDataChunk::InsertElement(TpsChunkElement* aElement, TpsChunkElement* aTa
 }
 
 void TpsDataChunk::RemoveElement(TpsChunkElement* aElement, bool aFree) {
+  if (aFree && FStretches && TakeIntoStretch(aElement, aElement)) return;
   DetachRange(aElement, aElement);
   if (aFree) FreeElement(aElement);
 }
@@ -882,7 +891,18 @@ TpsChunkElement* TpsDataChunk::RemoveAndNext(TpsChunkElement* aElement, bool aFr
 }
 
 void TpsDataChunk::DetachRange(TpsChunkElement* aFirst, TpsChunkElement* aLast) {
-  Touch();
+  if (FStretches) {
+    // The caller keeps the range: a stretch cut by it, or going with it
+    // where the list cannot follow, is copied as it was.
+    if (aFirst->Prev) CopyStretchCutAfter(aFirst->Prev);
+    if (FStretches) CopyStretchCutAfter(aLast);
+    if (FStretches) CopyStretchesWithin(aFirst, aLast);
+  }
+  TouchKeepingStretches();
+  Unlink(aFirst, aLast);
+}
+
+void TpsDataChunk::Unlink(TpsChunkElement* aFirst, TpsChunkElement* aLast) {
   TpsChunkElement* before = aFirst->Prev;
   TpsChunkElement* after = aLast->Next;
   if (before)
@@ -916,13 +936,16 @@ void TpsDataChunk::FreeChain(TpsChunkElement* aElement) {
 }
 
 void TpsDataChunk::DeleteRange(TpsChunkElement* aFirst, TpsChunkElement* aLast) {
+  if (FStretches && TakeIntoStretch(aFirst, aLast)) return;
   DetachRange(aFirst, aLast);
   FreeChain(aFirst);
 }
 
 void TpsDataChunk::InsertChain(TpsChunkElement* aFirst, TpsChunkElement* aLast, bool aAfter,
                                TpsChunkElement* aTarget) {
-  Touch();
+  if (FStretches && FFirst)
+    if (const TpsChunkElement* before = aAfter ? aTarget : aTarget->Prev) CopyStretchCutAfter(before);
+  TouchKeepingStretches();
   if (!FFirst) {
     aFirst->Prev = nullptr;
     aLast->Next = nullptr;
@@ -945,20 +968,36 @@ void TpsDataChunk::InsertChain(TpsChunkElement* aFirst, TpsChunkElement* aLast, 
 }
 
 std::unique_ptr<TpsDataChunk> TpsDataChunk::Extract(TpsChunkElement* aFirst, TpsChunkElement* aLast) {
-  DetachRange(aFirst, aLast);
-  return CreateFromChain(aFirst, aLast);
+  if (!FStretches) {
+    DetachRange(aFirst, aLast);
+    return CreateFromChain(aFirst, aLast);
+  }
+  // Stretches the cuts leave whole go with the new list.
+  if (aFirst->Prev) CopyStretchCutAfter(aFirst->Prev);
+  if (FStretches) CopyStretchCutAfter(aLast);
+  TouchKeepingStretches();
+  Unlink(aFirst, aLast);
+  std::unique_ptr<TpsDataChunk> chunk = CreateFromChain(aFirst, aLast);
+  if (FStretches) CopyStretchesWithin(aFirst, aLast, chunk.get());
+  return chunk;
 }
 
 void TpsDataChunk::InsertChunk(TpsDataChunk& aSource, TpsChunkElement* aElement, bool aAfter) {
   if (aSource.IsEmpty()) return;
-  aSource.Touch();
+  // The chain goes whole: its watcher may follow it here rather than
+  // copy it, and so do the stretches followed in it.
+  aSource.OfferChainToWatcher();
+  aSource.TouchKeepingStretches();
   TpsChunkElement* first = aSource.FFirst;
   TpsChunkElement* last = aSource.FLast;
   aSource.FFirst = aSource.FLast = nullptr;
+  const std::unique_ptr<Stretches> moving = std::move(aSource.FStretches);
   if (!aElement)
     InsertChain(first, last, true, FLast);
   else
     InsertChain(first, last, aAfter, aElement);
+  if (moving)
+    for (const auto& [start, stretch] : moving->ByFirst) Adopt(*stretch);
 }
 
 void TpsDataChunk::MoveRange(TpsChunkElement* aFirst, TpsChunkElement* aLast, TpsChunkElement* aTarget,
@@ -1214,6 +1253,229 @@ void TpsDataChunk::HandOverLoan() {
   copy->FLast = FLast;
   FFirst = FLast = nullptr;
   FVersion = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Followed stretches
+
+namespace {
+// How far back a change looks for the stretch it falls in before it takes
+// it for inside one it cannot name (every stretch of the list is copied).
+constexpr size_t kStretchWalkBack = size_t{1} << 16;
+}  // namespace
+
+void TpsDataChunk::Follow(TpsFollowedStretch& aStretch) {
+  // One stretch over another would share its ends' marks.
+  if (!FFirst || !FFocusStack.empty() || FStretches || aStretch.FHost || aStretch.FFirst) return;
+  for (const TpsChunkElement* e = FFirst; e; e = e->Next)
+    if (e->Kind == ceNode) return;
+  TpsOwnTagCopies own;
+  for (const TpsChunkElement* e = FFirst; e; e = e->Next)
+    if ((e->Kind == ceTag && e->Tag) || (e->Kind == ceIgnore && e->Content))
+      aStretch.FPayloads.emplace_back(e, CloneElement(e, false));
+  aStretch.FFirst = FFirst;
+  aStretch.FLast = FLast;
+  Adopt(aStretch);
+}
+
+void TpsDataChunk::Adopt(TpsFollowedStretch& aStretch) {
+  if (!FStretches) FStretches = std::make_unique<Stretches>();
+  FStretches->ByFirst[aStretch.FFirst] = &aStretch;
+  aStretch.FFirst->StretchFirst = true;
+  aStretch.FLast->StretchLast = true;
+  aStretch.FHost = this;
+}
+
+void TpsDataChunk::Release(TpsFollowedStretch& aStretch) {
+  if (aStretch.FHost != this) return;
+  if (FStretches) {
+    FStretches->ByFirst.erase(aStretch.FFirst);
+    if (FStretches->ByFirst.empty()) FStretches.reset();
+  }
+  if (aStretch.FFirst) aStretch.FFirst->StretchFirst = false;
+  if (aStretch.FLast) aStretch.FLast->StretchLast = false;
+  aStretch.FHost = nullptr;
+}
+
+void TpsDataChunk::CopyStretch(TpsFollowedStretch& aStretch) {
+  const TpsChunkElement* const first = aStretch.FFirst;
+  aStretch.FOwner->CopyStretchNow(aStretch);
+  // The copy takes the stretch out of the list, and its owner may free it
+  // with the copy made: only a stretch still listed (an owner that copied
+  // nothing) is let go here, and nothing of a freed one is read.
+  if (!FStretches) return;
+  const auto it = FStretches->ByFirst.find(first);
+  if (it != FStretches->ByFirst.end() && it->second == &aStretch) Release(aStretch);
+}
+
+void TpsDataChunk::CopyStretches() {
+  while (FStretches) {
+    TpsFollowedStretch& stretch = *FStretches->ByFirst.begin()->second;
+    CopyStretch(stretch);
+  }
+}
+
+TpsFollowedStretch* TpsDataChunk::StretchHolding(const TpsChunkElement* aElement, bool& aUnknown) const {
+  aUnknown = false;
+  if (!FStretches) return nullptr;
+  size_t steps = 0;
+  for (const TpsChunkElement* e = aElement; e; e = e->Prev) {
+    if (e->StretchFirst) {
+      const auto it = FStretches->ByFirst.find(e);
+      return it != FStretches->ByFirst.end() ? it->second : nullptr;
+    }
+    if (e != aElement && e->StretchLast) return nullptr;
+    if (++steps > kStretchWalkBack) {
+      aUnknown = true;
+      return nullptr;
+    }
+  }
+  return nullptr;
+}
+
+void TpsDataChunk::CopyStretchCutAfter(const TpsChunkElement* aElement) {
+  // After a stretch's last element (a line's end as lines are laid out)
+  // nothing is cut.
+  if (aElement->StretchLast) return;
+  bool unknown = false;
+  TpsFollowedStretch* stretch = StretchHolding(aElement, unknown);
+  if (unknown) {
+    CopyStretches();
+  } else if (stretch && aElement != stretch->FLast) {
+    CopyStretch(*stretch);
+  }
+}
+
+void TpsDataChunk::CopyStretchesWithin(const TpsChunkElement* aFirst, const TpsChunkElement* aLast,
+                                       TpsDataChunk* aTo) {
+  for (const TpsChunkElement* e = aFirst; e && FStretches; e = e == aLast ? nullptr : e->Next) {
+    if (!e->StretchFirst) continue;
+    const auto it = FStretches->ByFirst.find(e);
+    if (it == FStretches->ByFirst.end()) continue;
+    TpsFollowedStretch& stretch = *it->second;
+    if (aTo) {
+      FStretches->ByFirst.erase(it);
+      if (FStretches->ByFirst.empty()) FStretches.reset();
+      aTo->Adopt(stretch);
+    } else {
+      CopyStretch(stretch);
+    }
+  }
+}
+
+bool TpsDataChunk::TakeIntoStretch(TpsChunkElement* aFirst, TpsChunkElement* aLast) {
+  bool unknown = false;
+  TpsFollowedStretch* stretch = StretchHolding(aFirst, unknown);
+  if (!stretch) return false;
+  // All of it inside the one stretch.
+  for (const TpsChunkElement* e = aFirst;; e = e->Next) {
+    if (e != aFirst && e->StretchFirst) return false;
+    if (e == aLast) break;
+    if (e == stretch->FLast) return false;
+  }
+  TouchKeepingStretches();
+  const bool atFirst = aFirst == stretch->FFirst;
+  const bool atLast = aLast == stretch->FLast;
+  TpsChunkElement* const after = atFirst ? nullptr : aFirst->Prev;
+  TpsChunkElement* const first = atFirst ? (atLast ? nullptr : aLast->Next) : stretch->FFirst;
+  TpsChunkElement* const last = atLast ? (atFirst ? nullptr : aFirst->Prev) : stretch->FLast;
+  if (atFirst) {
+    FStretches->ByFirst.erase(aFirst);
+    aFirst->StretchFirst = false;
+  }
+  if (atLast) aLast->StretchLast = false;
+  Unlink(aFirst, aLast);
+  stretch->FTaken.push_back({after, aFirst, aLast});
+  stretch->FFirst = first;
+  stretch->FLast = last;
+  if (!first) {
+    // All of it taken out: nothing of it stands in the list any more.
+    stretch->FHost = nullptr;
+    if (FStretches->ByFirst.empty()) FStretches.reset();
+    return true;
+  }
+  if (atFirst) {
+    first->StretchFirst = true;
+    FStretches->ByFirst[first] = stretch;
+  }
+  if (atLast) last->StretchLast = true;
+  return true;
+}
+
+TpsFollowedStretch::~TpsFollowedStretch() {
+  if (FHost) FHost->Release(*this);
+  for (const TakenOut& t : FTaken) TpsDataChunk::FreeChain(t.First);
+  for (const auto& [live, copy] : FPayloads) FreeElement(copy);
+}
+
+std::unique_ptr<TpsDataChunk> TpsFollowedStretch::TakeCopy() {
+  auto copy = std::make_unique<TpsDataChunk>();
+  TpsOwnTagCopies own;
+  // What was taken out after each element (nullptr: at the start), in the
+  // order taken: the later a stretch was taken after the same element,
+  // the later it stood.
+  std::unordered_map<const TpsChunkElement*, std::vector<size_t>> byAfter;
+  for (size_t i = 0; i < FTaken.size(); ++i) byAfter[FTaken[i].After].push_back(i);
+  struct Frame {
+    const std::vector<size_t>* Taken;
+    size_t At;
+    TpsChunkElement* Next;
+  };
+  std::vector<Frame> frames;
+  // The chain comes out in its order as followed: each tag and item is
+  // the copy taken then.
+  size_t payload = 0;
+  const auto asFollowed = [&](const TpsChunkElement* e) -> TpsChunkElement* {
+    if (payload >= FPayloads.size() || FPayloads[payload].first != e) return nullptr;
+    return std::exchange(FPayloads[payload++].second, nullptr);
+  };
+  // The elements taken out after aAfter, and after each of them what was
+  // taken out after it, themselves (nothing else reaches them), or their
+  // tags' copies as followed.
+  const auto putBackAfter = [&](const TpsChunkElement* aAfter) {
+    const auto start = byAfter.find(aAfter);
+    if (start == byAfter.end()) return;
+    frames.push_back({&start->second, 0, FTaken[start->second.front()].First});
+    while (!frames.empty()) {
+      Frame& f = frames.back();
+      if (!f.Next) {
+        if (++f.At >= f.Taken->size()) {
+          frames.pop_back();
+          continue;
+        }
+        f.Next = FTaken[(*f.Taken)[f.At]].First;
+      }
+      TpsChunkElement* e = f.Next;
+      f.Next = e == FTaken[(*f.Taken)[f.At]].Last ? nullptr : e->Next;
+      const auto nested = byAfter.find(e);
+      if (TpsChunkElement* followed = asFollowed(e)) {
+        followed->Id = e->Id;
+        e->Next = nullptr;
+        FreeElement(e);
+        e = followed;
+      }
+      e->Selected = false;
+      copy->AddElement(e);
+      if (nested != byAfter.end()) frames.push_back({&nested->second, 0, FTaken[nested->second.front()].First});
+    }
+  };
+  putBackAfter(nullptr);
+  for (const TpsChunkElement* e = FFirst; e; e = e == FLast ? nullptr : e->Next) {
+    TpsChunkElement* mine = asFollowed(e);
+    if (!mine) {
+      mine = NewElement(e->Id);
+      CopyElementContent(mine, e);
+    }
+    mine->Selected = false;
+    copy->AddElement(mine);
+    if (!byAfter.empty()) putBackAfter(e);
+  }
+  if (FHost) FHost->Release(*this);
+  FFirst = FLast = nullptr;
+  FTaken.clear();
+  for (const auto& [live, left] : FPayloads) FreeElement(left);
+  FPayloads.clear();
+  return copy;
 }
 
 bool TpsDataChunk::ContainsElement(const TpsChunkElement* aElement) const {

@@ -22,6 +22,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "htmledit/doc/psGeometry.h"
@@ -206,6 +207,10 @@ struct TpsChunkElement {
   // A tag element of a copy made under TpsTagSharingCopies: the tag is its
   // source's, and freeing the element leaves it alone.
   bool SharesTag : 1 = false;
+  // The first (last) element of a followed stretch (TpsFollowedStretch):
+  // a change next to one tells the list whether it falls inside it.
+  bool StretchFirst : 1 = false;
+  bool StretchLast : 1 = false;
   uint16_t SmartTagSlot = 0;
   TpsElementLink Prev{};
   TpsElementLink Next{};
@@ -341,9 +346,65 @@ struct TpsDataChunkFocus {
 class TpsChunkWatcher {
  public:
   virtual void ChunkChanged(const TpsDataChunk* aChunk) = 0;
+  // The list is about to give its whole chain, unchanged, to another list
+  // (a block's lines taken out for an edit): a watcher that reads the
+  // chain where it goes instead (aChunk.Follow) and no longer watches the
+  // list answers true, and hears nothing of the move.
+  virtual bool FollowsChain(TpsDataChunk& /*aChunk*/) { return false; }
 
  protected:
   ~TpsChunkWatcher() = default;
+};
+
+// A chain of elements read as it was when its list gave it away whole: it
+// goes with its elements from list to list (whole lists joined, a list cut
+// at its ends), and what is taken out of it and freed is kept here instead,
+// beside the element it followed. Any other change inside it (an element
+// put in, moved, a mark or a character changed) has the owner copy it
+// first. A page's first key takes out a block of thousands of lines and
+// drops a blank from each: the step before it keeps those blanks, not a
+// copy of every line.
+class TpsFollowedStretch {
+ public:
+  class Owner {
+   public:
+    // Copy the stretch now (TakeCopy): something is about to change it.
+    virtual void CopyStretchNow(TpsFollowedStretch& aStretch) = 0;
+
+   protected:
+    ~Owner() = default;
+  };
+  explicit TpsFollowedStretch(Owner& aOwner) : FOwner(&aOwner) {}
+  // Leaves the list holding it; what was taken out is freed.
+  ~TpsFollowedStretch();
+  TpsFollowedStretch(const TpsFollowedStretch&) = delete;
+  TpsFollowedStretch& operator=(const TpsFollowedStretch&) = delete;
+
+  // The chain as it was, unmarked (no element selected): a copy of each
+  // element still in it, with the elements taken out back in their
+  // places, themselves. The stretch leaves its list and is empty after.
+  std::unique_ptr<TpsDataChunk> TakeCopy();
+  // The list holding the chain; nullptr once all of it was taken out.
+  TpsDataChunk* Host() const { return FHost; }
+
+ private:
+  friend class TpsDataChunk;
+  // A stretch taken out, First to Last, and the element that stood right
+  // before it then (nullptr: the stretch's start).
+  struct TakenOut {
+    const TpsChunkElement* After;
+    TpsChunkElement* First;
+    TpsChunkElement* Last;
+  };
+  Owner* FOwner;
+  // Each tag and verbatim item of the chain when it was followed, in
+  // order, beside its copy then: a tag's cached style ids change in place
+  // with no word to anyone.
+  std::vector<std::pair<const TpsChunkElement*, TpsChunkElement*>> FPayloads;
+  TpsDataChunk* FHost = nullptr;
+  TpsChunkElement* FFirst = nullptr;
+  TpsChunkElement* FLast = nullptr;
+  std::vector<TakenOut> FTaken;
 };
 
 class TpsDataChunk {
@@ -370,11 +431,26 @@ class TpsDataChunk {
   uint64_t Version() const;
   // The watcher hears first: a copy it borrows now, reading the list as
   // it still is, takes its own elements with the loan's end just after.
+  // A stretch followed in the list (Follow) is copied first: nothing
+  // tells where the change falls.
   void Touch() {
     if (FWatcher) TellWatcher();
     if (FLentTo) EndLoan();
+    if (FStretches) CopyStretches();
     FVersion = 0;
   }
+  // The whole chain, non-empty and unfocused, becomes aStretch, read
+  // where it goes from now on; the list holds it until it gives it away.
+  // A list holding an embedded node, or a followed stretch already, is
+  // not followed (aStretch.Host() stays nullptr).
+  void Follow(TpsFollowedStretch& aStretch);
+  // The whole chain is about to go, unchanged, to another list: the
+  // watcher may follow it there (TpsChunkWatcher::FollowsChain), and
+  // hears of a change otherwise.
+  void OfferChainToWatcher() {
+    if (FWatcher && !(FFirst && FFocusStack.empty() && FWatcher->FollowsChain(*this))) Touch();
+  }
+  bool HoldsFollowedStretch() const { return FStretches != nullptr; }
   // One watcher at a time; nullptr stops watching.
   void Watch(TpsChunkWatcher* aWatcher) { FWatcher = aWatcher; }
   TpsChunkWatcher* Watcher() const { return FWatcher; }
@@ -956,6 +1032,35 @@ class TpsDataChunk {
   mutable uint64_t FVersion = 0;
   TpsChunkWatcher* FWatcher = nullptr;
   void TellWatcher();
+  // Touch for a change the list checks against its followed stretches
+  // itself.
+  void TouchKeepingStretches() {
+    if (FWatcher) TellWatcher();
+    if (FLentTo) EndLoan();
+    FVersion = 0;
+  }
+  // The followed stretches standing in the list, by their first element.
+  struct Stretches;
+  std::unique_ptr<Stretches> FStretches;
+  friend class TpsFollowedStretch;
+  void CopyStretches();
+  // Has the stretch's owner copy it now; it leaves the list either way.
+  void CopyStretch(TpsFollowedStretch& aStretch);
+  // The stretch holding aElement; nullptr for none, and with aUnknown set
+  // when the walk back gave up.
+  TpsFollowedStretch* StretchHolding(const TpsChunkElement* aElement, bool& aUnknown) const;
+  // A link after aElement is about to be cut: a stretch it falls inside
+  // is copied.
+  void CopyStretchCutAfter(const TpsChunkElement* aElement);
+  // Every stretch starting in aFirst..aLast is copied (or handed to aTo).
+  void CopyStretchesWithin(const TpsChunkElement* aFirst, const TpsChunkElement* aLast,
+                           TpsDataChunk* aTo = nullptr);
+  // aFirst..aLast, about to be taken out and freed, kept by the stretch
+  // that holds all of it instead; false when none does.
+  bool TakeIntoStretch(TpsChunkElement* aFirst, TpsChunkElement* aLast);
+  void Unlink(TpsChunkElement* aFirst, TpsChunkElement* aLast);
+  void Adopt(TpsFollowedStretch& aStretch);
+  void Release(TpsFollowedStretch& aStretch);
   // The cursor as found under a version, and the version under which no
   // element was found selected.
   mutable uint64_t FCursorVersion = 0;

@@ -14,8 +14,13 @@ namespace htmldoc {
 
 bool TpsDataChunk::Focus(TpsChunkElement* aFirst, TpsChunkElement* aLast) {
   if (!aFirst || !aLast) return false;
+  if (FStretches) {
+    // The ends of the range cut a stretch only where they fall inside it.
+    if (aFirst->Prev) CopyStretchCutAfter(aFirst->Prev);
+    if (FStretches) CopyStretchCutAfter(aLast);
+  }
   FFocusStack.push_back(TpsDataChunkFocus{FFirst, FLast, aFirst->Prev, aLast->Next});
-  Touch();
+  TouchKeepingStretches();
   FFirst = aFirst;
   FLast = aLast;
   aFirst->Prev = nullptr;
@@ -27,7 +32,7 @@ void TpsDataChunk::Unfocus() {
   if (FFocusStack.empty()) return;
   const TpsDataChunkFocus focus = FFocusStack.back();
   FFocusStack.pop_back();
-  Touch();
+  TouchKeepingStretches();
   if (FFirst) {
     if (focus.Before) {
       focus.Before->Next = FFirst;

@@ -15,7 +15,11 @@ namespace htmldoc {
 // The lists hold no mark when promised, and no embedded node but those
 // an element stands in for; nothing else watches them while the promise
 // stands.
-class TpsDeferredCopies final : private TpsChunkWatcher {
+// A list given away whole (a block's lines taken out for an edit) is
+// followed where its elements go rather than copied: what an edit takes
+// out of it and frees is kept instead, and only a stretch changed in any
+// other way is copied before the change.
+class TpsDeferredCopies final : private TpsChunkWatcher, private TpsFollowedStretch::Owner {
  public:
   // Watches each of aChunks (empty ones too: they give no copy, but may
   // fill). With aStandIn, a node's element is copied as the element it
@@ -42,10 +46,19 @@ class TpsDeferredCopies final : private TpsChunkWatcher {
  private:
   void Make();
   void ChunkChanged(const TpsDataChunk* aChunk) override;
+  bool FollowsChain(TpsDataChunk& aChunk) override;
+  void CopyStretchNow(TpsFollowedStretch& aStretch) override;
   void Outdate();
   void StopWatching();
 
+  // Each list as promised, in order: watched (FChunks), followed where
+  // its chain went (FStretches), or copied already (FCopies); the other
+  // two empty.
   std::vector<TpsDataChunk*> FChunks;
+  std::vector<std::unique_ptr<TpsFollowedStretch>> FStretches;
+  std::vector<TpsSharedChunk> FCopies;
+  // Where the last list followed stood: lists are given away in order.
+  size_t FFollowedAt = 0;
   TpsNodeStandIn FStandIn;
   TpsChunkPieces FPieces;
   bool FMade = false;

@@ -525,8 +525,9 @@ std::unique_ptr<TpsDataChunk> TpsTextNode::GetChunk(bool aAsCopy) {
     return chunk;
   } else {
     // A promise of the line's copy reads its pictures in their
-    // placeholders' places: kept while they are still there.
-    if (FLineChunk->Watcher()) FLineChunk->Touch();
+    // placeholders' places: kept while they are still there. A line
+    // without one is followed where it goes instead.
+    FLineChunk->OfferChainToWatcher();
     chunk = std::move(FLineChunk);
   }
   // An embedded node hands its own elements back in its place.

@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "../support/ChunkFixture.h"
 #include "htmledit/doc/psDataChunk.h"
 #include "htmledit/doc/psDeferredCopies.h"
+#include "htmledit/doc/psElementPool.h"
 #include "htmledit/doc/psHtmlTag.h"
 
 using namespace htmldoc;
@@ -177,6 +180,252 @@ TEST(DeferredCopies, AChangeToATagNoListHoldsMakesNoPromise) {
   EXPECT_TRUE(pieces->empty()) << "copied by the change";
   TpsDeferredCopies::MakeAll();
   EXPECT_EQ(Describe(*pieces), promised);
+}
+
+// Lines of a block as the editor holds them, each its own list, every one
+// ended by a blank and a line break as a hand-written page has them; the
+// cursor in the second.
+struct BlockOfLines {
+  std::vector<std::unique_ptr<TpsDataChunk>> Lines;
+  BlockOfLines() {
+    Lines.push_back(ReadFixture("one <b>bold</b> word <br>"));
+    Lines.push_back(ReadFixture(" two|  blanks <br>"));
+    Lines.push_back(ReadFixture(" <i>three</i> {c: note } end <br>"));
+    Lines.push_back(ReadFixture(" four <br>"));
+  }
+  std::vector<TpsDataChunk*> Pointers() const {
+    std::vector<TpsDataChunk*> p;
+    for (const auto& c : Lines) p.push_back(c.get());
+    return p;
+  }
+  std::vector<std::string> Describe() const {
+    std::vector<std::string> d;
+    for (const auto& c : Lines) d.push_back(DumpFixture(*c) + IdsOf(*c));
+    return d;
+  }
+  static std::string IdsOf(const TpsDataChunk& aChunk) {
+    std::string ids = " /";
+    for (const TpsChunkElement* e = aChunk.First(); e; e = e->Next) ids += " " + std::to_string(e->Id);
+    return ids;
+  }
+};
+
+std::vector<std::string> DescribeWithIds(const TpsChunkPieces& aPieces) {
+  std::vector<std::string> d;
+  for (const auto& piece : aPieces) d.push_back(DumpFixture(*piece) + BlockOfLines::IdsOf(*piece));
+  return d;
+}
+
+// The n-th element of aChunk whose dump is aText.
+TpsChunkElement* Nth(TpsDataChunk& aChunk, const std::string& aText, int aN) {
+  for (TpsChunkElement* e = aChunk.First(); e; e = e->Next)
+    if (TpsChunkElement* copy = CloneElement(e, false);
+        DumpFixture(*TpsDataChunk::CreateFromChain(copy, copy)) == aText && aN-- == 0)
+      return e;
+  return nullptr;
+}
+
+struct StretchRow {
+  const char* Name;
+  std::function<void(TpsDataChunk& aBlock)> Edit;
+  // The most element records the edit may make: the elements it takes out
+  // are kept, not copied, and a line is copied only where the edit falls
+  // inside it otherwise.
+  size_t MostNewRecords;
+};
+
+constexpr size_t kAny = std::numeric_limits<size_t>::max();
+
+const StretchRow kStretchRows[] = {
+    {"the blanks collapsed across the lines", [](TpsDataChunk& b) { EXPECT_TRUE(b.CollapseBlanks()); }, 0},
+    {"a line's leading blank taken", [](TpsDataChunk& b) { b.RemoveElement(Nth(b, " ", 3), true); }, 0},
+    {"a line's first and last elements taken", [](TpsDataChunk& b) {
+       b.RemoveElement(At(b, "o"), true);
+       b.RemoveElement(Nth(b, "<br>", 0), true);
+     }, 0},
+    {"a whole line taken, then the one before it ends", [](TpsDataChunk& b) {
+       TpsChunkElement* first = Nth(b, " ", 3);
+       b.DeleteRange(first, Nth(b, "<br>", 1));
+       b.RemoveElement(Nth(b, "<br>", 0), true);
+       b.RemoveElement(Nth(b, " ", 2), true);
+     }, 0},
+    {"a pair and its text taken", [](TpsDataChunk& b) { b.DeleteRange(At(b, "<i>"), At(b, "</i>")); }, 0},
+    {"the cursor taken", [](TpsDataChunk& b) { b.RemoveElementOfKind(ceCursor); }, 0},
+    // The cursor's line (15 elements) copied, and the character.
+    {"a character typed inside a line", [](TpsDataChunk& b) { b.InsertTextAtCursor(u"x", false); }, 16},
+    {"a character put between two lines", [](TpsDataChunk& b) { b.InsertCharacter(u'x', Nth(b, "<br>", 0), true); },
+     1},
+    {"a run taken across two lines", [](TpsDataChunk& b) { b.DeleteRange(At(b, "d"), At(b, "t")); }, kAny},
+    {"a run moved inside a line", [](TpsDataChunk& b) { b.MoveRange(At(b, "b"), At(b, "d"), At(b, "f"), true); },
+     kAny},
+    {"focused on a line, a blank taken inside, back", [](TpsDataChunk& b) {
+       ASSERT_TRUE(b.Focus(Nth(b, " ", 3), Nth(b, "<br>", 1)));
+       b.RemoveElement(Nth(b, " ", 1), true);
+       b.Unfocus();
+     }, 0},
+    // The first line (17 elements) copied.
+    {"focused inside a line and back", [](TpsDataChunk& b) {
+       ASSERT_TRUE(b.Focus(At(b, "w"), At(b, "d")));
+       b.Unfocus();
+     }, 17},
+    {"a character changed in place, told", [](TpsDataChunk& b) {
+       b.Touch();
+       At(b, "f")->Char = u'F';
+     }, kAny},
+    {"laid back out as lines and blanks collapsed in each", [](TpsDataChunk& b) {
+       std::vector<std::unique_ptr<TpsDataChunk>> lines;
+       while (TpsChunkElement* br = b.IsEmpty() ? nullptr : Nth(b, "<br>", 0)) lines.push_back(b.ExtractFromStart(br));
+       for (auto& line : lines) line->CollapseBlanks();
+       for (auto& line : lines) b.InsertChunk(*line, nullptr, true);
+       b.RemoveLeadingBlanks();
+     }, 0},
+    {"cut in two lists inside a line", [](TpsDataChunk& b) {
+       std::unique_ptr<TpsDataChunk> front = b.ExtractFromStart(At(b, "w"));
+       b.InsertChunk(*front, b.First(), false);
+     }, kAny},
+    {"cleared", [](TpsDataChunk& b) { b.Clear(); }, kAny},
+};
+
+// A block's lines given whole to one list, as a key takes out a block of
+// thousands of lines: the promise follows them there, keeps what the edit
+// takes out and frees instead of copying the lines, copies a line only
+// where the edit changes it otherwise, and its copies read as the lines
+// were promised, elements and ids, whatever the edit did after.
+TEST(DeferredCopies, LinesGivenToAnotherListAreFollowedAndReadAsTheyWerePromised) {
+  for (const StretchRow& row : kStretchRows) {
+    SCOPED_TRACE(row.Name);
+    BlockOfLines lines;
+    const std::vector<std::string> promised = lines.Describe();
+    auto promise = std::make_shared<TpsDeferredCopies>(lines.Pointers());
+    const TpsSharedPieces pieces = TpsDeferredCopies::Pieces(promise);
+    auto block = std::make_unique<TpsDataChunk>();
+    for (auto& line : lines.Lines) block->InsertChunk(*line, nullptr, true);
+    EXPECT_TRUE(block->HoldsFollowedStretch());
+    EXPECT_TRUE(promise->Outdated());
+    const size_t before = ElementPoolUse().Living;
+    row.Edit(*block);
+    const size_t made = ElementPoolUse().Living - before;
+    if (row.MostNewRecords != kAny) EXPECT_LE(made, row.MostNewRecords) << "the edit copied lines";
+    EXPECT_NO_THROW(block->Check());
+    EXPECT_TRUE(pieces->empty());
+    TpsDeferredCopies::MakeAll();
+    EXPECT_EQ(DescribeWithIds(*pieces), promised);
+    EXPECT_FALSE(AnyMark(*pieces));
+    EXPECT_FALSE(block->HoldsFollowedStretch());
+    // The block and the promise going change the copies no more.
+    block.reset();
+    promise.reset();
+    EXPECT_EQ(DescribeWithIds(*pieces), promised);
+    for (const auto& piece : *pieces) EXPECT_NO_THROW(piece->Check());
+  }
+}
+
+// A promise dropped unmade while its lines are followed in another list
+// leaves that list free of them: the list edits and goes as any other, and
+// what the edits took out is freed.
+TEST(DeferredCopies, APromiseDroppedWhileFollowingLeavesTheListItFollowedIn) {
+  BlockOfLines lines;
+  auto promise = std::make_shared<TpsDeferredCopies>(lines.Pointers());
+  TpsDataChunk block;
+  for (auto& line : lines.Lines) block.InsertChunk(*line, nullptr, true);
+  EXPECT_TRUE(block.CollapseBlanks());
+  const size_t before = ElementPoolUse().Living;
+  promise.reset();
+  EXPECT_FALSE(block.HoldsFollowedStretch());
+  if (before) EXPECT_LT(ElementPoolUse().Living, before) << "the blanks taken out were kept";
+  block.InsertTextAtCursor(u"x", false);
+  block.RemoveLeadingBlanks();
+  EXPECT_NO_THROW(block.Check());
+  for (const TpsChunkElement* e = block.First(); e; e = e->Next)
+    EXPECT_FALSE(e->StretchFirst || e->StretchLast);
+}
+
+// Seeded random edits of lines followed in one list, the list cut into
+// lists and joined again on the way: taking elements and runs out, typing
+// between and inside lines, moving elements, focusing: the promise's copies
+// read as the lines were promised, and the list stays sound.
+TEST(DeferredCopies, RandomEditsOfFollowedLinesLeaveTheCopiesAsPromised) {
+  const char* const kLineTexts[] = {"ab <b>c d</b> e <br>", " f|g  h <br>", " <i> </i>i {c: x } j <br>",
+                                    " k <u>l</u>m <br>", " n   o <br>", " @M3@p <b></b>q <br>"};
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    BlockOfLines lines;
+    lines.Lines.clear();
+    for (const char* text : kLineTexts) lines.Lines.push_back(ReadFixture(text));
+    const std::vector<std::string> promised = lines.Describe();
+    auto promise = std::make_shared<TpsDeferredCopies>(lines.Pointers());
+    const TpsSharedPieces pieces = TpsDeferredCopies::Pieces(promise);
+    auto block = std::make_unique<TpsDataChunk>();
+    for (auto& line : lines.Lines) block->InsertChunk(*line, nullptr, true);
+    const auto any = [&](TpsDataChunk& aChunk) -> TpsChunkElement* {
+      size_t n = 0;
+      for (const TpsChunkElement* e = aChunk.First(); e; e = e->Next) ++n;
+      if (n == 0) return nullptr;
+      TpsChunkElement* e = aChunk.First();
+      for (size_t i = random() % n; i > 0; --i) e = e->Next;
+      return e;
+    };
+    std::string trace;
+    for (int step = 0; step < 30 && !block->IsEmpty(); ++step) {
+      TpsChunkElement* a = any(*block);
+      TpsChunkElement* b = a;
+      for (unsigned i = random() % 4; i > 0 && b->Next; --i) b = b->Next;
+      switch (random() % 8) {
+        case 0:
+          trace += "take; ";
+          block->RemoveElement(a, true);
+          break;
+        case 1:
+          trace += "take run; ";
+          block->DeleteRange(a, b);
+          break;
+        case 2:
+          trace += "type; ";
+          block->InsertCharacter(u'x', a, random() % 2 == 0);
+          break;
+        case 3: {
+          trace += "move; ";
+          TpsChunkElement* to = any(*block);
+          if (to != a) block->MoveElementAfter(a, to);
+          break;
+        }
+        case 4: {
+          // Cut into two lists at a random place and joined again.
+          trace += "cut; ";
+          std::unique_ptr<TpsDataChunk> front = block->ExtractFromStart(a);
+          front->RemoveLeadingBlanks();
+          if (random() % 2)
+            block->InsertChunk(*front, block->First(), false);
+          else
+            block->InsertChunk(*front, nullptr, true);
+          break;
+        }
+        case 5:
+          trace += "collapse; ";
+          block->CollapseBlanks();
+          break;
+        case 6:
+          trace += "focus; ";
+          if (block->Focus(a, b)) {
+            block->CollapseBlanks();
+            block->RemoveEmptyInlineTagPairs(nullptr);
+            block->Unfocus();
+          }
+          break;
+        default:
+          trace += "pairs; ";
+          block->RemoveEmptyInlineTagPairs(nullptr);
+          break;
+      }
+      ASSERT_NO_THROW(block->Check()) << trace;
+    }
+    TpsDeferredCopies::MakeAll();
+    EXPECT_EQ(DescribeWithIds(*pieces), promised) << trace;
+    EXPECT_FALSE(block->HoldsFollowedStretch()) << trace;
+    block.reset();
+    for (const auto& piece : *pieces) EXPECT_NO_THROW(piece->Check()) << trace;
+  }
 }
 
 }  // namespace
