@@ -1320,11 +1320,15 @@ TpsFollowedStretch* TpsDataChunk::StretchHolding(const TpsChunkElement* aElement
   if (!FStretches) return nullptr;
   size_t steps = 0;
   for (const TpsChunkElement* e = aElement; e; e = e->Prev) {
+    // A stretch's end met before its start: aElement stands after it.
+    // The end is read first, as a stretch of one element (a blank line's
+    // lone break) is its own start too, and what follows it is no part
+    // of it.
+    if (e != aElement && e->StretchLast) return nullptr;
     if (e->StretchFirst) {
       const auto it = FStretches->ByFirst.find(e);
       return it != FStretches->ByFirst.end() ? it->second : nullptr;
     }
-    if (e != aElement && e->StretchLast) return nullptr;
     if (++steps > kStretchWalkBack) {
       aUnknown = true;
       return nullptr;

@@ -305,7 +305,9 @@ TEST(DeferredCopies, LinesGivenToAnotherListAreFollowedAndReadAsTheyWerePromised
     const size_t before = ElementPoolUse().Living;
     row.Edit(*block);
     const size_t made = ElementPoolUse().Living - before;
-    if (row.MostNewRecords != kAny) EXPECT_LE(made, row.MostNewRecords) << "the edit copied lines";
+    if (row.MostNewRecords != kAny) {
+      EXPECT_LE(made, row.MostNewRecords) << "the edit copied lines";
+    }
     EXPECT_NO_THROW(block->Check());
     EXPECT_TRUE(pieces->empty());
     TpsDeferredCopies::MakeAll();
@@ -317,6 +319,66 @@ TEST(DeferredCopies, LinesGivenToAnotherListAreFollowedAndReadAsTheyWerePromised
     promise.reset();
     EXPECT_EQ(DescribeWithIds(*pieces), promised);
     for (const auto& piece : *pieces) EXPECT_NO_THROW(piece->Check());
+  }
+}
+
+// A line of one element (a blank line's lone break) is followed as that
+// element alone: what an edit puts right after it stands between two
+// lines, in neither, and what is taken out of there is freed as in any
+// list. Each row ends with the cursor or the typed elements gone again,
+// so the lines read as promised and every element made is freed with the
+// block, the promise and its copies.
+struct LoneRow {
+  const char* Name;
+  std::function<void(TpsDataChunk& aBlock, TpsChunkElement* aLone)> Edit;
+  size_t MostNewRecords;
+};
+
+const LoneRow kLoneRows[] = {
+    {"a character typed after it and taken out again", [](TpsDataChunk& b, TpsChunkElement* lone) {
+       b.RemoveElement(b.InsertCharacter(u'x', lone, true), true);
+     }, 0},
+    {"two typed after it, the second before the first, the first taken out", [](TpsDataChunk& b,
+                                                                               TpsChunkElement* lone) {
+       TpsChunkElement* x = b.InsertCharacter(u'x', lone, true);
+       b.InsertCharacter(u'y', x, false);
+       b.RemoveElement(x, true);
+     }, 1},
+    {"two typed after it in turn, both taken out", [](TpsDataChunk& b, TpsChunkElement* lone) {
+       TpsChunkElement* x = b.InsertCharacter(u'x', lone, true);
+       b.DeleteRange(x, b.InsertCharacter(u'y', x, true));
+     }, 0},
+    // The cursor's line (5 elements) copied as the cursor leaves it.
+    {"the cursor moved after it and taken out", [](TpsDataChunk& b, TpsChunkElement* lone) {
+       b.MoveElementAfter(b.FindElementOfKind(ceCursor, true, nullptr), lone);
+       b.RemoveElementOfKind(ceCursor);
+     }, 5},
+};
+
+TEST(DeferredCopies, ALineOfOneElementIsFollowedWithoutWhatAnEditPutsAfterIt) {
+  for (const LoneRow& row : kLoneRows) {
+    SCOPED_TRACE(row.Name);
+    const size_t living = ElementPoolUse().Living;
+    BlockOfLines lines;
+    lines.Lines.clear();
+    for (const char* text : {"a <br>", "<br>", " b| <br>"}) lines.Lines.push_back(ReadFixture(text));
+    const std::vector<std::string> promised = lines.Describe();
+    auto promise = std::make_shared<TpsDeferredCopies>(lines.Pointers());
+    TpsSharedPieces pieces = TpsDeferredCopies::Pieces(promise);
+    auto block = std::make_unique<TpsDataChunk>();
+    for (auto& line : lines.Lines) block->InsertChunk(*line, nullptr, true);
+    const size_t before = ElementPoolUse().Living;
+    row.Edit(*block, Nth(*block, "<br>", 1));
+    EXPECT_LE(ElementPoolUse().Living - before, row.MostNewRecords) << "the edit copied lines";
+    EXPECT_NO_THROW(block->Check());
+    TpsDeferredCopies::MakeAll();
+    EXPECT_EQ(DescribeWithIds(*pieces), promised);
+    EXPECT_FALSE(block->HoldsFollowedStretch());
+    block.reset();
+    promise.reset();
+    pieces.reset();
+    lines.Lines.clear();
+    EXPECT_EQ(ElementPoolUse().Living, living) << "an element taken out was neither copied nor freed";
   }
 }
 
@@ -332,7 +394,9 @@ TEST(DeferredCopies, APromiseDroppedWhileFollowingLeavesTheListItFollowedIn) {
   const size_t before = ElementPoolUse().Living;
   promise.reset();
   EXPECT_FALSE(block.HoldsFollowedStretch());
-  if (before) EXPECT_LT(ElementPoolUse().Living, before) << "the blanks taken out were kept";
+  if (before) {
+    EXPECT_LT(ElementPoolUse().Living, before) << "the blanks taken out were kept";
+  }
   block.InsertTextAtCursor(u"x", false);
   block.RemoveLeadingBlanks();
   EXPECT_NO_THROW(block.Check());
@@ -345,17 +409,19 @@ TEST(DeferredCopies, APromiseDroppedWhileFollowingLeavesTheListItFollowedIn) {
 // between and inside lines, moving elements, focusing: the promise's copies
 // read as the lines were promised, and the list stays sound.
 TEST(DeferredCopies, RandomEditsOfFollowedLinesLeaveTheCopiesAsPromised) {
-  const char* const kLineTexts[] = {"ab <b>c d</b> e <br>", " f|g  h <br>", " <i> </i>i {c: x } j <br>",
-                                    " k <u>l</u>m <br>", " n   o <br>", " @M3@p <b></b>q <br>"};
+  // Blank lines among them: a line of one element.
+  const char* const kLineTexts[] = {"ab <b>c d</b> e <br>", "<br>", " f|g  h <br>", " <i> </i>i {c: x } j <br>",
+                                    "<br>", "<br>", " k <u>l</u>m <br>", " n   o <br>", " @M3@p <b></b>q <br>"};
   for (unsigned seed = 1; seed <= 40; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
+    const size_t living = ElementPoolUse().Living;
     std::mt19937 random(seed);
     BlockOfLines lines;
     lines.Lines.clear();
     for (const char* text : kLineTexts) lines.Lines.push_back(ReadFixture(text));
     const std::vector<std::string> promised = lines.Describe();
     auto promise = std::make_shared<TpsDeferredCopies>(lines.Pointers());
-    const TpsSharedPieces pieces = TpsDeferredCopies::Pieces(promise);
+    TpsSharedPieces pieces = TpsDeferredCopies::Pieces(promise);
     auto block = std::make_unique<TpsDataChunk>();
     for (auto& line : lines.Lines) block->InsertChunk(*line, nullptr, true);
     const auto any = [&](TpsDataChunk& aChunk) -> TpsChunkElement* {
@@ -425,6 +491,10 @@ TEST(DeferredCopies, RandomEditsOfFollowedLinesLeaveTheCopiesAsPromised) {
     EXPECT_FALSE(block->HoldsFollowedStretch()) << trace;
     block.reset();
     for (const auto& piece : *pieces) EXPECT_NO_THROW(piece->Check()) << trace;
+    promise.reset();
+    pieces.reset();
+    lines.Lines.clear();
+    EXPECT_EQ(ElementPoolUse().Living, living) << "an element taken out was neither copied nor freed; " << trace;
   }
 }
 
