@@ -15,6 +15,7 @@
 using namespace htmldoc;
 using htmldoc::testing::At;
 using htmldoc::testing::DumpFixture;
+using htmldoc::testing::GiveCustomSources;
 using htmldoc::testing::ReadFixture;
 using htmldoc::testing::Shown;
 
@@ -252,19 +253,7 @@ TEST(ChunkCursor, APreKeepsTheCursorInside) {
   for (const PreCase& c : cases) {
     SCOPED_TRACE(c.Name);
     auto chunk = ReadFixture(c.Before);
-    std::vector<TpsChunkElement*> open;
-    size_t next = 0;
-    for (TpsChunkElement* e = chunk->First(); e; e = e->Next) {
-      if (TpsDataChunk::IsCustomOpenTag(e)) {
-        ASSERT_LT(next, c.Sources.size());
-        e->Tag->CustomSource = c.Sources[next++];
-        open.push_back(e);
-      } else if (TpsDataChunk::IsCustomCloseTag(e)) {
-        ASSERT_FALSE(open.empty());
-        e->Tag->CustomSource = open.back()->Tag->CustomSource;
-        open.pop_back();
-      }
-    }
+    GiveCustomSources(*chunk, c.Sources);
     c.Operation(*chunk);
     EXPECT_NO_THROW(chunk->Check());
     EXPECT_EQ(DumpFixture(*chunk), c.After);

@@ -21,6 +21,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "htmledit/doc/psDataChunk.h"
 #include "htmledit/doc/psHtmlEntities.h"
@@ -276,6 +277,25 @@ inline std::string Shown(const TpsChunkElement* e) {
   one.AddElement(CloneElement(e, false));
   one.First()->Selected = false;
   return DumpFixture(one);
+}
+
+// A fixture's kept blocks (<@cust>) read as the tags a page wrote: the
+// sources go to the opening tags in order, and each closing tag takes its
+// opening tag's source.
+inline void GiveCustomSources(TpsDataChunk& aChunk, const std::vector<const char*>& aSources) {
+  std::vector<TpsChunkElement*> open;
+  size_t next = 0;
+  for (TpsChunkElement* e = aChunk.First(); e; e = e->Next) {
+    if (TpsDataChunk::IsCustomOpenTag(e)) {
+      if (next == aSources.size()) throw std::invalid_argument("fixture: more kept blocks than sources");
+      e->Tag->CustomSource = aSources[next++];
+      open.push_back(e);
+    } else if (TpsDataChunk::IsCustomCloseTag(e)) {
+      if (open.empty()) throw std::invalid_argument("fixture: a kept block closed that was not opened");
+      e->Tag->CustomSource = open.back()->Tag->CustomSource;
+      open.pop_back();
+    }
+  }
 }
 
 }  // namespace htmldoc::testing
