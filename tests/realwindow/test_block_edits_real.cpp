@@ -535,3 +535,120 @@ TEST(BlockEdits, BackspaceAndDeleteAtAPresLineBreakTakeTheBreak) {
        "E 1 pre\nT 2 Valve\\nopenZqshut\nE 1 p\nT 2 Pump\n"},
   });
 }
+
+namespace {
+
+// Two blocks side by side, the caret at the very end of the first (Delete)
+// or at the start of the second (Backspace).
+struct KeptPairRow {
+  const char* What;
+  const char* Body;
+  const char* Word;  // clicked: at its end, or at its start
+  bool AtEnd;
+  bool Left;  // then Left, from the second block's start to the first one's end
+  Qt::Key Key;
+  const char* Saved;  // the body as read after the key and "Zq"
+};
+
+// Each row's page in the one window: the key, "Zq" typed and the page
+// saved; then Ctrl+Z twice (the typing, the key) and the page saved again
+// reads as the page opened.
+void RunKeptPairRows(const char* aName, const std::vector<KeptPairRow>& aRows) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  DialogScript boxes({"OK", "OK"});
+  int n = 0;
+  for (const KeptPairRow& r : aRows) {
+    SCOPED_TRACE(r.What);
+    const std::string shot = std::string(aName) + std::to_string(++n);
+    const std::string page = w.OpenPage(
+        shot + ".htm", std::string("<html><head><title>Pair</title></head><body><p>Tank</p>") + r.Body +
+                           "<p>Pump</p></body></html>");
+    const std::string opened = SavedBodyAsRead(page);
+    w.ClickText(r.Word, r.AtEnd);
+    if (r.Left) w.Input().Key(Qt::Key_Left);
+    w.Shot(shot + "-placed");
+    w.Input().Key(r.Key);
+    w.Shot(shot + "-key");
+    TypeAtTheCaretAndSave(w, "Zq");
+    EXPECT_EQ(SavedBodyAsRead(page), std::string("E 1 p\nT 2 Tank\n") + r.Saved + "E 1 p\nT 2 Pump\n")
+        << Slurp(page);
+    // The pre's line feeds are written as line feeds, never as breaks.
+    EXPECT_EQ(Slurp(page).find("<br"), std::string::npos) << Slurp(page);
+    for (int i = 0; i < 2; ++i) w.Input().Key(Qt::Key_Z, Qt::ControlModifier);
+    w.Input().Key(Qt::Key_S, Qt::ControlModifier);
+    w.Input().Settle();
+    w.Shot(shot + "-undone");
+    EXPECT_EQ(SavedBodyAsRead(page), opened) << Slurp(page);
+  }
+  EXPECT_TRUE(boxes.Asked().empty()) << boxes.Asked().front();
+}
+
+}  // namespace
+
+// Fault: Delete at the very end of a pre, an address or the lines before
+// a rule, when another such block came next, took the next block's first
+// letter, and Backspace at the start of the second took the first one's
+// last letter or line feed: a block kept as the page wrote it was no edge
+// to the keys, which looked past it for a character. Each key joins the
+// two lines at the caret, as between two paragraphs: the second block's
+// first line joins the first block's last, the second keeps its other
+// lines (or goes, left empty), and a rule between goes. Ctrl+Z gives the
+// page back as it was.
+TEST(BlockEdits, DeleteAndBackspaceBetweenTwoKeptBlocksJoinTheirLines) {
+  constexpr Qt::Key del = Qt::Key_Delete, back = Qt::Key_Backspace;
+  const char* prePre = "<pre>Inlet\nValve</pre><pre>Gate\nshut</pre>";
+  const char* prePreJoined = "E 1 pre\nT 2 Inlet\\nValveZqGate\nE 1 pre\nT 2 shut\n";
+  const char* preAddress = "<pre>Inlet\nValve</pre><address>Gate</address>";
+  const char* addressPre = "<address>Valve</address><pre>Gate\nshut</pre>";
+  const char* addressPreJoined = "E 1 address\nT 2 ValveZqGate\nE 1 pre\nT 2 shut\n";
+  const char* ruled = "<pre>Inlet\nValve</pre><hr><pre>Gate\nshut</pre>";
+  const char* emptyLast = "<pre>Inlet\nValve\n\n</pre><pre>Gate\nshut</pre>";
+  const char* emptyLastJoined = "E 1 pre\nT 2 Inlet\\nValve\\n\\nZqGate\nE 1 pre\nT 2 shut\n";
+  const char* feedLast = "<pre>Inlet\nValve\n</pre><pre>Gate\nshut</pre>";
+  const char* breakLast = "<pre>Inlet\nValve<br></pre><pre>Gate\nshut</pre>";
+  const char* feedLastJoined = "E 1 pre\nT 2 Inlet\\nValve\\nZqGate\nE 1 pre\nT 2 shut\n";
+  // A pre inside a div, with a line of the div's own before or after it.
+  const char* textPre = "<div>Valve<pre>Gate\nshut</pre></div>";
+  const char* textPreJoined = "E 1 div\nT 2 ValveZqGate\nE 2 pre\nT 3 shut\n";
+  const char* preText = "<div><pre>Inlet\nValve</pre>Gate</div>";
+  const char* preTextJoined = "E 1 div\nE 2 pre\nT 3 Inlet\\nValveZqGate\n";
+  RunKeptPairRows("pair", {
+      {"delete, pre before a pre", prePre, "Valve", true, false, del, prePreJoined},
+      {"backspace, pre after a pre", prePre, "Gate", false, false, back, prePreJoined},
+      {"delete, pre before an address", preAddress, "Valve", true, false, del, "E 1 pre\nT 2 Inlet\\nValveZqGate\n"},
+      {"backspace, address after a pre", preAddress, "Gate", false, false, back,
+       "E 1 pre\nT 2 Inlet\\nValveZqGate\n"},
+      {"delete, address before a pre", addressPre, "Valve", true, false, del, addressPreJoined},
+      {"backspace, pre after an address", addressPre, "Gate", false, false, back, addressPreJoined},
+      {"delete, rule between two pres", ruled, "Valve", true, false, del,
+       "E 1 pre\nT 2 Inlet\\nValveZq\nE 1 pre\nT 2 Gate\\nshut\n"},
+      {"backspace, rule between two pres", ruled, "Gate", false, false, back,
+       "E 1 pre\nT 2 Inlet\\nValve\nE 1 pre\nT 2 ZqGate\\nshut\n"},
+      {"delete, pre whose last line is empty", emptyLast, "Gate", false, true, del, emptyLastJoined},
+      {"backspace, pre after one whose last line is empty", emptyLast, "Gate", false, false, back, emptyLastJoined},
+      {"delete, pre ending in a line feed", feedLast, "Gate", false, true, del, feedLastJoined},
+      {"backspace, pre after one ending in a line feed", feedLast, "Gate", false, false, back, feedLastJoined},
+      {"delete, pre ending in a break", breakLast, "Gate", false, true, del, feedLastJoined},
+      {"backspace, pre after one ending in a break", breakLast, "Gate", false, false, back, feedLastJoined},
+      {"delete, text of a div before its pre", textPre, "Valve", true, false, del, textPreJoined},
+      {"backspace, pre after text of its div", textPre, "Gate", false, false, back, textPreJoined},
+      {"delete, pre before text of its div", preText, "Valve", true, false, del, preTextJoined},
+      {"backspace, text of a div after its pre", preText, "Gate", false, false, back, preTextJoined},
+  });
+}
+
+// Beside a paragraph the same keys joined the lines already; the rows hold
+// that, and that Ctrl+Z gives the page back.
+TEST(BlockEdits, DeleteAndBackspaceBetweenAPreAndAParagraphJoinTheirLines) {
+  constexpr Qt::Key del = Qt::Key_Delete, back = Qt::Key_Backspace;
+  const char* preP = "<pre>Inlet\nValve</pre><p>Gate</p>";
+  const char* pPre = "<p>Valve</p><pre>Gate\nshut</pre>";
+  const char* pPreJoined = "E 1 p\nT 2 ValveZqGate\nE 1 pre\nT 2 shut\n";
+  RunKeptPairRows("mixed", {
+      {"delete, pre before a paragraph", preP, "Valve", true, false, del, "E 1 pre\nT 2 Inlet\\nValveZqGate\n"},
+      {"backspace, paragraph after a pre", preP, "Gate", false, false, back, "E 1 pre\nT 2 Inlet\\nValveZqGate\n"},
+      {"delete, paragraph before a pre", pPre, "Valve", true, false, del, pPreJoined},
+      {"backspace, pre after a paragraph", pPre, "Gate", false, false, back, pPreJoined},
+  });
+}

@@ -296,9 +296,12 @@ void TpsDataChunk::MoveBlockContentToMarker(Integer aSourceMarker, Integer aTarg
     if (!IsKeptOpen(e)) break;
     MoveElementAfter(source, e);
   }
-  if (TpsChunkElement* kept = KeptBlockAround(source)) {
-    TpsChunkElement* lineStart = source->Prev;
-    while (!EndsKeptLine(lineStart)) lineStart = lineStart->Prev;
+  // The source's line is the kept block's, or the line right after one
+  // in the same block (text after a pre in a div): that line alone joins.
+  TpsChunkElement* kept = KeptBlockAround(source);
+  TpsChunkElement* lineStart = source->Prev;
+  while (lineStart && !EndsKeptLine(lineStart)) lineStart = lineStart->Prev;
+  if (kept || IsKeptClose(lineStart)) {
     TpsChunkElement* lineEnd = source->Next;
     while (lineEnd && !EndsKeptLine(lineEnd)) lineEnd = lineEnd->Next;
     RemoveElement(source, true);

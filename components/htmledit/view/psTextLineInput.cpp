@@ -121,11 +121,20 @@ bool BreakBeforeCursor(const TpsChunkElement* aCursor) {
 // character does: the caret steps over it and a key beside it takes it.
 bool IsPicture(const TpsChunkElement* e) { return TpsDataChunk::IsImageTag(e); }
 
+// A block kept as the page wrote it (a pre, an address) and a rule are
+// lines of their own among the block's: their tags part the lines as a
+// block's tag does.
+bool PartsKeptLines(const TpsChunkElement* e) {
+  return TpsDataChunk::IsRuleElement(e) || (TpsDataChunk::IsCustomTag(e) && htmldoc::IsCustomBlockTag(e));
+}
+
 // A non-blank character or a picture between the cursor and the nearest
-// block tag before (or after) it.
+// block tag before (or after) it: a character beyond the edge of a kept
+// block is on another line, which a key there joins and never takes a
+// letter of.
 bool NonBlankToBlockTag(const TpsChunkElement* aCursor, bool aForward) {
   for (const TpsChunkElement* e = aForward ? aCursor->Next : aCursor->Prev; e; e = aForward ? e->Next : e->Prev) {
-    if (TpsDataChunk::IsBlockTag(e)) return false;
+    if (TpsDataChunk::IsBlockTag(e) || PartsKeptLines(e)) return false;
     if (TpsDataChunk::IsNonBlankCharacter(e) || IsPicture(e)) return true;
   }
   return false;

@@ -417,6 +417,10 @@ TEST(ChunkEdit, AJoinKeepsToTheLinesOfAKeptBlock) {
        "<p>x|a</p><@cust>{c:<!-- n -->}b</@cust>"},
       {"a rule after the target goes", "<p>x</p>{t:<hr>}@M1@<p>@M2@|d</p>", {}, 2, 1, "<p>x</p><p>|d</p>"},
       {"a rule before the source goes", "<p>x|@M2@</p>@M1@{t:<hr>}<p>d</p>", {}, 1, 2, "<p>x|</p><p>d</p>"},
+      {"a block's line after its pre joins the pre's last line",
+       "<div><@cust>a<br />b@M2@</@cust>@M1@|c<br />d</div>", {"<pre>"}, 1, 2, "<div><@cust>a<br />b|c</@cust>d</div>"},
+      {"a block's last line after its pre", "<div><@cust>a<br />b@M2@</@cust>@M1@|c</div><p>e</p>", {"<pre>"}, 1, 2,
+       "<div><@cust>a<br />b|c</@cust></div><p>e</p>"},
   };
   for (const KeptCase& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -224,4 +224,60 @@ TEST(EditorPre, ASavedPageHoldsOneEditingPositionAndLoadsWithOneCursor) {
   EXPECT_EQ(ShowCaret(again.Body()), "<pre>code</pre><p>parX|a</p>");
 }
 
+// Two blocks kept as the page wrote them side by side (or a rule between):
+// Delete at the first one's very end and Backspace at the second one's
+// start join the two lines at the caret and take no letter or line feed;
+// the second block keeps its other lines, or goes when none are left.
+TEST(EditorPre, KeysBetweenTwoKeptBlocks) {
+  struct Case {
+    const char* Name;
+    const char* Before;
+    int Key;
+    const char* After;  // "X" typed after the key
+  };
+  const int del = Qt::Key_Delete, back = Qt::Key_Backspace;
+  const Case cases[] = {
+      {"delete, a pre before a pre", "<pre>one\ncode|</pre><pre>next\nmore</pre>", del,
+       "<pre>one\ncodeX|next</pre><pre>more</pre>"},
+      {"backspace, a pre after a pre", "<pre>one\ncode</pre><pre>|next\nmore</pre>", back,
+       "<pre>one\ncodeX|next</pre><pre>more</pre>"},
+      {"delete, a pre before a pre of one line", "<pre>code|</pre><pre>next</pre>", del, "<pre>codeX|next</pre>"},
+      {"backspace, a pre of one line after a pre", "<pre>code</pre><pre>|next</pre>", back, "<pre>codeX|next</pre>"},
+      {"delete, a pre before an address", "<pre>code|</pre><address>addr</address>", del, "<pre>codeX|addr</pre>"},
+      {"backspace, an address after a pre", "<pre>code</pre><address>|addr</address>", back, "<pre>codeX|addr</pre>"},
+      {"delete, an address before a pre", "<address>addr|</address><pre>code\nmore</pre>", del,
+       "<address>addrX|code</address><pre>more</pre>"},
+      {"backspace, a pre after an address", "<address>addr</address><pre>|code\nmore</pre>", back,
+       "<address>addrX|code</address><pre>more</pre>"},
+      {"delete, a rule between two pres", "<pre>one|</pre><hr><pre>two</pre>", del, "<pre>oneX|</pre><pre>two</pre>"},
+      {"backspace, a rule between two pres", "<pre>one</pre><hr><pre>|two</pre>", back,
+       "<pre>one</pre><pre>X|two</pre>"},
+      {"delete, a pre whose last line is empty", "<pre>one\n\n|</pre><pre>two</pre>", del, "<pre>one\n\nX|two</pre>"},
+      {"backspace, after a pre whose last line is empty", "<pre>one\n\n</pre><pre>|two</pre>", back,
+       "<pre>one\n\nX|two</pre>"},
+      {"delete, a pre ending in a line feed", "<pre>one\n|</pre><pre>two</pre>", del, "<pre>one\nX|two</pre>"},
+      {"backspace, after a pre ending in a line feed", "<pre>one\n</pre><pre>|two</pre>", back,
+       "<pre>one\nX|two</pre>"},
+      // A letter before a pre in the same block is on the line before it.
+      {"backspace, a pre after text of its block", "<div>text<pre>|code\nmore</pre></div>", back,
+       "<div>textX|code<pre>more</pre></div>"},
+      {"delete, text of a block before its pre", "<div>text|<pre>code\nmore</pre></div>", del,
+       "<div>textX|code<pre>more</pre></div>"},
+      {"delete, a pre before text of its block", "<div><pre>one\ncode|</pre>text</div>", del,
+       "<div><pre>one\ncodeX|text</pre></div>"},
+      {"backspace, text of a block after its pre", "<div><pre>one\ncode</pre>|text</div>", back,
+       "<div><pre>one\ncodeX|text</pre></div>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EditorOnForm f;
+    LoadPrePage(f, c.Before);
+    QtKey(f, c.Key, Qt::NoModifier);
+    QtTyped(f, "X");
+    const std::string body = f.Body();
+    EXPECT_EQ(ShowCaret(body), c.After);
+    EXPECT_EQ(Count(body, EditingPositionComment()), 1u);
+  }
+}
+
 }  // namespace
