@@ -5,7 +5,11 @@
 // implied body and the block context whole.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "htmledit/control/psHtmlImporter.h"
+#include "htmledit/doc/psTagText.h"
 
 using namespace htmledit;
 
@@ -196,6 +200,93 @@ TEST(HtmlImporter, ReusedImporterStartsAfresh) {
   TpsHtmlImporter importer;
   EXPECT_EQ(ImportHtml("<html><body><ul><li><b>a", true, &importer), "<html><body><ul><li><b>a</b></li></ul></body></html>");
   EXPECT_EQ(ImportHtml("x", false, &importer), "x");
+}
+
+namespace {
+
+// The tags of an imported page as the markup tag reader reads them back,
+// each by its name ("/p" for a closing one), pictures and breaks left out;
+// a "<" that starts no whole tag fails the test.
+std::vector<std::string> TagsReadBack(const std::string& aPage) {
+  const size_t n = aPage.size();
+  std::vector<std::string> tags;
+  for (size_t pos = 0; pos < n;) {
+    if (aPage[pos] != '<') {
+      ++pos;
+      continue;
+    }
+    const auto at = [&](size_t k) { return pos + k < n ? static_cast<unsigned char>(aPage[pos + k]) : -1; };
+    if (!htmldoc::StartsTag(at(1))) {
+      ADD_FAILURE() << "a bare < at " << pos;
+      return tags;
+    }
+    bool stopped = false;
+    const size_t end = htmldoc::FindTagEnd(at, false, stopped);
+    if (end == htmldoc::kNoTagEnd) {
+      ADD_FAILURE() << "a tag unended at " << pos;
+      return tags;
+    }
+    const htmldoc::TpsMarkupTag tag(aPage.substr(pos, end + 1), false, true, false);
+    pos += end + 1;
+    if (tag.GetName() == "img" || tag.GetName() == "br" || tag.GetTagType() == htmldoc::ttEmpty) continue;
+    tags.push_back((tag.GetTagType() == htmldoc::ttClosing ? "/" : "") + tag.GetName());
+  }
+  return tags;
+}
+
+bool Balanced(const std::vector<std::string>& aTags) {
+  std::vector<std::string> open;
+  for (const std::string& tag : aTags) {
+    if (tag[0] != '/') {
+      open.push_back(tag);
+    } else if (open.empty() || "/" + open.back() != tag) {
+      return false;
+    } else {
+      open.pop_back();
+    }
+  }
+  return open.empty();
+}
+
+}  // namespace
+
+// A module tag inside a start tag (in a value, as a value, glued to the
+// next attribute's name) stays whole in what the importer writes: read
+// back, that tag ends where the importer ended it, so the page's elements
+// still pair up and the words after it stay words. Imported again, the
+// page comes out the same.
+TEST(HtmlImporter, AModuleTagInsideAStartTagStaysWhole) {
+  const std::string readIp = "<#_zelbe54f7mdl type=\"12\" KEY=\"IP\" />";
+  struct Case {
+    const char* name;
+    std::string page;
+    std::string imported;
+    std::vector<std::string> tags;
+  };
+  const Case cases[] = {
+      {"module tags in the titles of two paragraphs, nested quotes, a broken input",
+       "input valu#u/>x><p title=<#t a=\xab\"0\" /> size=8 <#u/>x><p title=\"<#t a=\"<#v b=\\\"></p1\\\" />\" />\">",
+       "input valu#u/>x><p title=\"<#t a=\xef\xbf\xbd\"0\" />\" size=\"8\" <#u/> x=\"x\"></p>"
+       "<p title=\"<#t a=\"<#v b=\\\"></p1\\\">\" />\"></p>",
+       {"p", "/p", "p", "/p"}},
+      {"a start tag that never ends is words, its module tag goes", "x><p e=8<#u/>\"", "x>&lt;p e=8\"", {}},
+      {"a name glued to the module tag ending an unquoted value", "<p a=1<#t x>y=z>w\"</p>",
+       "<p a=\"1<#t x>\" y=\"z\">w\"</p>", {"p", "/p"}},
+      {"the same in a link, a quote in the words after it",
+       "<p><a href=pin" + readIp + "title=ip>IP</a> it's set</p>",
+       "<p><a href=\"pin" + readIp + "\" title=\"ip\">IP</a> it's set</p>", {"p", "a", "/a", "/p"}},
+      {"a module tag as the value, a name glued to it", "<p align=" + readIp + "id=x>a \"b\" c</p>",
+       "<p align=\"" + readIp + "\" id=\"x\">a \"b\" c</p>", {"p", "/p"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const AnsiString imported = ImportHtml(c.page, false);
+    EXPECT_EQ(imported, c.imported);
+    const std::vector<std::string> tags = TagsReadBack(imported);
+    EXPECT_EQ(tags, c.tags);
+    EXPECT_TRUE(Balanced(tags));
+    EXPECT_EQ(ImportHtml(imported, false), imported);
+  }
 }
 
 TEST(PlaintextImporter, Cases) {

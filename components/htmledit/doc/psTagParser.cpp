@@ -149,6 +149,10 @@ bool ReadValue(View<Char> aBody, size_t aAt, bool aQuotedOnly, View<Char>& aValu
   // own attributes; one after a blank stands between the attributes and
   // ends it.
   size_t k = v;
+  // Past the last producer tag in the value: the next attribute's name,
+  // found by walking back from its "=", starts no earlier, or it would
+  // take the tag's tail and leave its head in the value.
+  size_t afterProducer = v;
   while (k < end && aBody[k] != '=' && !IsQuote(aBody[k])) {
     const size_t producer = ProducerEndIn(aBody, k);
     if (producer == kNoTagEnd) {
@@ -161,6 +165,7 @@ bool ReadValue(View<Char> aBody, size_t aAt, bool aQuotedOnly, View<Char>& aValu
       return true;
     }
     k = producer + 1;
+    afterProducer = k;
   }
   if (k == end) {
     size_t last = end;
@@ -176,8 +181,8 @@ bool ReadValue(View<Char> aBody, size_t aAt, bool aQuotedOnly, View<Char>& aValu
   }
   // Another attribute follows: its name is the word before the "=".
   size_t j = k;
-  while (j > v && IsTagBlank(aBody[j - 1])) --j;
-  while (j > v && !IsTagBlank(aBody[j - 1])) --j;
+  while (j > afterProducer && IsTagBlank(aBody[j - 1])) --j;
+  while (j > afterProducer && !IsTagBlank(aBody[j - 1])) --j;
   aValue = TrimTrailing(aBody.substr(v, j - v));
   if (aValue.empty()) return false;
   aNext = j;

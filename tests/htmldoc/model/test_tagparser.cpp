@@ -309,6 +309,18 @@ TEST(MarkupTag, AProducerTagBetweenTheAttributesKeepsItsPlace) {
        {{"value", readIp}, {"size", "8"}}, "<input value=\"" + readIp + "\" size=\"8\">"},
       {"an unquoted value with the tag inside its word", "<a href=pin" + readIp + ".htm>", lenient, ttOpening,
        {{"href", "pin" + readIp + ".htm"}}, "<a href=\"pin" + readIp + ".htm\">"},
+      // The next attribute's name glued to the tag's end starts after it:
+      // walking back from its "=" to a blank took the tag's tail ("/>size")
+      // as the name and left a head in the value that ends no tag.
+      {"an unquoted value ending in the tag, the next name glued to it", "<input value=x" + readIp + "size=8>",
+       lenient, ttOpening, {{"value", "x" + readIp}, {"size", "8"}},
+       "<input value=\"x" + readIp + "\" size=\"8\">"},
+      {"the tag as an unquoted value, the next name glued to it", "<input value=" + readIp + "size=8 name=ip>",
+       lenient, ttOpening, {{"value", readIp}, {"size", "8"}, {"name", "ip"}},
+       "<input value=\"" + readIp + "\" size=\"8\" name=\"ip\">"},
+      {"two tags in an unquoted value, the name glued to the second",
+       "<a href=" + readIp + "/" + readIp + "title=ip>", lenient, ttOpening,
+       {{"href", readIp + "/" + readIp}, {"title", "ip"}}, "<a href=\"" + readIp + "/" + readIp + "\" title=\"ip\">"},
       {"an unquoted value ended by a tag after a blank", "<input value=x " + ifOn + "checked" + endIf + ">", lenient,
        ttOpening, {{"value", "x"}, {ifOn, ""}, {"checked", "checked"}, {endIf, ""}},
        "<input value=\"x\" " + ifOn + " checked=\"checked\" " + endIf + ">"},
