@@ -20,6 +20,7 @@
 #include "ControlBetweenWords.h"
 #include "PrintedPaper.h"
 #include "RealWindowRig.h"
+#include "SavedBody.h"
 #include "htmledit/control/psHtmlEdit.h"
 #include "htmledit/view/psBodyNode.h"
 #include "htmledit/view/psFormControlNode.h"
@@ -1266,4 +1267,33 @@ TEST(FormControls, ACheckBoxATagChecksIsSavedAsWritten) {
     expected.insert(at + std::string(bare).size() - 1, "=\"checked\"");
   }
   EXPECT_EQ(WithoutBlanksBesideTags(FlatBody(Slurp(page))), WithoutBlanksBesideTags(expected));
+}
+
+// Fault: a text field whose value is a module tag, written unquoted with
+// the next attribute glued to the tag (value=<!--(READ IP)-->size=16), was
+// read with that attribute's name taken from the tag's tail: the value
+// kept the tag's head only, and the saved page wrote the field with a tag
+// that never ended, which took the words after the field up to the next
+// quote into the field. Now the tag stays whole in the value and the next
+// attribute keeps its name: the page saves with the field as written and
+// the words beside it.
+TEST(FormControls, AModuleTagGluedToTheNextAttributeStaysInTheFieldsValue) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string page = w.OpenPage(
+      "address.htm", "<html><head><title>Network</title></head><body>"
+                     "<p>Address <input type=text name=ip value=<!--(READ IP)-->size=16> given \"now\"</p>"
+                     "<p>Closing words</p></body></html>");
+  w.Shot("opened");
+  for (const char* piece : {"zelbe", "size", "now"})
+    EXPECT_EQ(w.TextRectInEditor(piece).isNull(), std::string(piece) != "now") << "\"" << piece << "\"";
+  w.ClickText("Closing words", true);
+  w.Input().Type(" Zq7");
+  w.Input().Key(Qt::Key_S, Qt::ControlModifier);
+  w.Input().Settle();
+  w.Shot("saved");
+  EXPECT_EQ(SavedBodyAsRead(page),
+            "E 1 p\nT 2 Address\nE 2 input name=ip size=16 type=text value=<!--(READ IP)-->\nT 2 given \"now\"\n"
+            "E 1 p\nT 2 Closing words Zq7\n")
+      << Slurp(page);
 }
