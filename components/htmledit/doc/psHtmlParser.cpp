@@ -724,6 +724,13 @@ bool TpsHtmlParser::ReadCustomContent(const AnsiString& aName, AnsiString& aCont
   }
   AnsiString read;
   Integer depth = 0;
+  // A tag standing inside another custom tag's content ends with that
+  // content, at the closing tag of the pair read back before the rest of
+  // the page: read on to its own closing tag, it took the outer pair's
+  // end and the words after it into its content, the two pairs crossed,
+  // and every save wrote the page differently. Pairs opened inside the
+  // content are its own.
+  Integer pairs = 0;
   while (!FScanner->AtEnd()) {
     if (!FScanner->AtTagStart()) {
       FScanner->AppendTextRun(false, true, read);
@@ -736,7 +743,14 @@ bool TpsHtmlParser::ReadCustomContent(const AnsiString& aName, AnsiString& aCont
       return false;
     }
     const TpsTagNameRead tagRead = TpsMarkupTagParser::ReadTagName(text);
-    if (tagRead.Name == aName) {
+    if (tagRead.Name == kCustomName) {
+      const Byte type = TpsMarkupTag(text, tagRead, false, false, true).GetTagType();
+      if (type == ttOpening) ++pairs;
+      if (type == ttClosing && pairs-- == 0) {
+        FScanner->PushBack(read + text);
+        return false;
+      }
+    } else if (tagRead.Name == aName) {
       const TpsMarkupTag tag(text, tagRead, false, false, true);
       if (tag.GetTagType() == ttOpening) {
         ++depth;

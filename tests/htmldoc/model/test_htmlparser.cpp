@@ -447,6 +447,51 @@ TEST(HtmlParser, CustomTags) {
   EXPECT_EQ(parsed.substr(0, 24), "<p><@cust></@cust>t<@cus");
 }
 
+// A custom tag opened inside another's content and closed only past its
+// end ends with that content, as one never closed: the pairs nest, each
+// holding what stood inside its tag, and a closing tag past the outer one
+// stands alone where the page wrote it. Read to its own closing tag, it
+// took the outer pair's end and the words after it into its content, and
+// the pairs crossed.
+TEST(HtmlParser, ACustomTagEndsWithTheContentItStandsIn) {
+  struct Case {
+    const char* name;
+    std::string page;
+    std::string expected;
+    // Each custom tag's source, in order; "(alone)" marks one the page
+    // never closed, written as an empty tag.
+    std::vector<std::string> sources;
+  };
+  const std::string font = "<font color=red>", alone = "<form action=\"x\" /> (alone)";
+  const Case cases[] = {
+      {"closed past the outer one", "<font color=red><form action=x></font>a</form>b",
+       "<@cust><@cust></@cust></@cust>a<@cust></@cust>b", {font, alone, alone, font, "</form>", "</form>"}},
+      {"closed inside it", "<font color=red><form action=x>a</form></font>b", "<@cust><@cust>a</@cust></@cust>b",
+       {font, "<form action=x>", "<form action=x>", font}},
+      {"a pair of its own inside it", "<font color=red><form action=x><i2>c</i2></font>a</form>",
+       "<@cust><@cust></@cust><@cust>c</@cust></@cust>a<@cust></@cust>",
+       {font, alone, alone, "<i2>", "<i2>", font, "</form>", "</form>"}},
+      {"the inner of two closed inside it", "<font color=red><form action=x><form action=x>a</form></font>b</form>",
+       "<@cust><@cust></@cust><@cust>a</@cust></@cust>b<@cust></@cust>",
+       {font, alone, alone, "<form action=x>", "<form action=x>", font, "</form>", "</form>"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TpsHtmlParser parser(kEditingPosition);
+    rtl::TStringStream stream(c.page);
+    TpsCharacterEncoding encoding = TpsCharacterEncoding::CreateFromCodePage(rtl::CP_UTF8);
+    auto chunk = parser.Parse(stream, encoding, true);
+    ASSERT_TRUE(chunk);
+    chunk->Check();
+    EXPECT_EQ(DumpFixture(*chunk), c.expected);
+    std::vector<std::string> sources;
+    for (TpsChunkElement* e = chunk->First(); e; e = e->Next)
+      if (e->Kind == ceTag && e->Tag->GetTagCode() == TAG_CUST)
+        sources.push_back(e->Tag->CustomSource.Get() + (e->Tag->CustomAsWritten ? "" : " (alone)"));
+    EXPECT_EQ(sources, c.sources);
+  }
+}
+
 // A custom tag whose replacement is empty has nothing between its pair to
 // read: the pair still reaches the tag hook, the check and the list in page
 // order, each tag carrying its own custom tag's source, inside another
