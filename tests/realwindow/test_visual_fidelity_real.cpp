@@ -2251,3 +2251,53 @@ TEST(VisualFidelity, ABlocksWidthAndAutoMarginsGiveItTheEnginesBox) {
                 }
               });
 }
+
+// Fault: a block's "max-width" and "min-width" were not read, and its width,
+// margins and padding in "em" were taken for as many pixels: a block held
+// to a narrower width stood across the whole page, one sized in ems stood
+// a few pixels wide, where the engine draws each within its limits and
+// counts the ems by the block's font. The same from the page's own style
+// element, a sheet it links to and a tag's own style.
+TEST(VisualFidelity, ABlocksWidthLimitsAndEmsGiveItTheEnginesBox) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  w.WriteProjectFile("limits.css", ".capped { max-width: 240px; margin: 0 auto; background-color: #ffff00 }\n");
+  InBothModes(w, "block-limits",
+              "<link rel=\"stylesheet\" href=\"limits.css\">"
+              "<style>.ems { font-size: 20px; width: 12em; margin-left: 1.5em; padding: 0.5em; "
+              "background-color: #00ffff }</style>",
+              "<div class=\"capped\"><span>Capped</span> words in the box</div>"
+              "<p class=\"ems\"><span>Sized</span> in ems</p>"
+              "<div style=\"width: 400px; max-width: 300px; font-size: 16px; padding: 0 1em; "
+              "background-color: #ff00ff\"><span>Held</span></div>"
+              "<div style=\"width: 100px; min-width: 180px; margin-left: auto; background-color: #00ff00\">"
+              "<span>Raised</span></div>",
+              [&](const std::string& aPage, bool) {
+                ExpectWordsWhereTheEngineHasThem(w, aPage, {
+                    {"Capped", "BODY/DIV0/SPAN0", WordEdge::Left},
+                    {"Sized", "BODY/P2/SPAN0", WordEdge::Left},
+                    {"Held", "BODY/DIV1/SPAN0", WordEdge::Left},
+                    {"Raised", "BODY/DIV2/SPAN0", WordEdge::Left},
+                }, 3, false);
+                const QRect reading = w.TextRectInEditor("Reading"), edge = w.TextRectInEditor("Edge");
+                const std::map<std::string, EngineBox> engine =
+                    EngineBoxes(aPage, edge.right() + 1 - reading.left() + 16);
+                const QImage shot = EditorWithoutCaret(w);
+                const struct {
+                  QRgb Ground;
+                  const char* Path;
+                } grounds[] = {{qRgb(255, 255, 0), "BODY/DIV0"},
+                               {qRgb(0, 255, 255), "BODY/P2"},
+                               {qRgb(255, 0, 255), "BODY/DIV1"},
+                               {qRgb(0, 255, 0), "BODY/DIV2"}};
+                for (const auto& g : grounds) {
+                  SCOPED_TRACE(g.Path);
+                  ASSERT_TRUE(engine.count(g.Path));
+                  const QRect ground = PixelsOfColour(shot, g.Ground);
+                  ASSERT_FALSE(ground.isNull()) << "no ground drawn";
+                  EXPECT_NEAR(ground.width(), engine.at(g.Path).Width, 1) << "another width than the engine's";
+                  EXPECT_NEAR(ground.left() - reading.left(), engine.at(g.Path).Left - engine.at("BODY/P0/SPAN0").Left, 2)
+                      << "stands elsewhere across than the engine's";
+                }
+              });
+}

@@ -2756,6 +2756,32 @@ const TpsCSSAttribute* TpsStyleStack::GetOwnAttribute(Integer aId) const {
   return ElementsDeclaration(*this, *sheet, aId, top);
 }
 
+AnsiString TpsStyleStack::GetOwnKeptDeclaration(std::string_view aName) const {
+  const TpsStyleSheet* sheet = FContextTree ? FContextTree->StyleSheet() : nullptr;
+  if (!sheet) return {};
+  AnsiString best;
+  int bestRank = -1;
+  for (Integer i = FCount - 1; i >= 0 && Item(i) != -1; --i) {
+    const TpsStyle* style = Item(i) >= 0 ? sheet->GetStyle(Item(i)) : nullptr;
+    if (!style) continue;
+    const TpsStyle::UnknownList& kept = style->UnknownDeclarations();
+    for (size_t k = 0; k < kept.size(); ++k) {
+      if (kept[k].first != aName) continue;
+      AnsiString value;
+      const bool important = StripImportant(kept[k].second, value);
+      if (!important) value = AnsiString(TrimmedCssView(kept[k].second));
+      const bool editorsOwn = style->UnknownOrigin(k) < soLinked;
+      const int rank = important ? (editorsOwn ? 3 : 2) : (editorsOwn ? 0 : 1);
+      // Walked from the one pushed last: of equals, that one stands.
+      if (rank > bestRank) {
+        best = value;
+        bestRank = rank;
+      }
+    }
+  }
+  return best;
+}
+
 const TpsCSSAttribute* TpsStyleStack::GetInheritedPresentational(Integer aId) const {
   const TpsStyleSheet* sheet = FContextTree ? FContextTree->StyleSheet() : nullptr;
   if (!sheet) return nullptr;

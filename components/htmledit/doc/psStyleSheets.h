@@ -1080,6 +1080,11 @@ class TpsStyleStack : public TpsIntStack {
   // pushed winning; nullptr when none of them does (what an outer level
   // names is not looked at: for a property that is not inherited).
   const TpsCSSAttribute* GetOwnAttribute(Integer aId) const;
+  // The same of a property the model has no attribute for, kept as
+  // written ("max-width"; aName in lower case): its value without a
+  // trailing "!important", which ranks it as it ranks an attribute; empty
+  // when none of the innermost level's styles names it.
+  AnsiString GetOwnKeptDeclaration(std::string_view aName) const;
   // The declaration of aId the innermost level inherits, the one of the
   // nearest outer level that names it, when a marked presentational style
   // gave it; nullptr when a rule gave it or no outer level names it.

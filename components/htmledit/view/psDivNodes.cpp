@@ -237,29 +237,40 @@ AnsiString OwnLengthText(htmldoc::TpsStyleStack& aStack, Integer aId) {
 }  // namespace
 
 void TpsDivNode::AdjustWidth() {
+  StyledContentWidth.reset();
+  AutoMarginRoom = 0;
   // Paragraphs, divs, headings, quotes, lists and their items: a table and
   // its parts size themselves by their columns.
   const Byte code = TpsDataChunk::TagCodeOf(OpeningTag);
   if (code < htmldoc::TAG_H1 || code > htmldoc::TAG_LI) return;
-  const AnsiString width = OwnLengthText(*StyleStack, htmldoc::CSS_WIDTH);
-  // "auto", and a width of no number, leave the block as wide as its room;
-  // so do a width in the units of a font, which the length does not
-  // measure by the block's own font, and a block a browser takes out of
-  // the flow, which the view lays in it.
-  if (width.empty() || !(std::isdigit(static_cast<unsigned char>(width[0])) || width[0] == '.')) return;
-  if (width.ends_with("em") || width.ends_with("ex")) return;
+  // A block a browser takes out of the flow the view lays in it, as wide
+  // as its room.
   if (const auto* position =
           dynamic_cast<const htmldoc::TpsCSSPositionAttribute*>(StyleStack->GetOwnAttribute(htmldoc::CSS_POSITION));
       position && position->Known() && position->Value() >= 2)
     return;
   const Integer room = Width;
-  const Integer content =
-      width.back() == '%'
-          ? static_cast<Integer>(std::floor(std::atof(width.c_str()) * room / 100.0 + 1e-6))
-          : DevicePixels(std::max<Integer>(
-                0, static_cast<const htmldoc::TpsCSSLengthAttribute*>(StyleStack->GetOwnAttribute(htmldoc::CSS_WIDTH))
-                       ->GetPixels()));
-  const Integer box = InsetLeft - MarginLeft + content + InsetRight - MarginRight;
+  // A share of the room a table measuring its cells leaves open is none:
+  // a browser sizes the cell by the block's content, then the share of
+  // the cell it got.
+  const bool measured = TpsTableNode::WithinAMeasure(this);
+  const auto given = [&](const AnsiString& aText) {
+    if (measured && aText.ends_with('%')) return std::optional<Integer>();
+    std::optional<Integer> pixels = BoxLengthPixels(aText, room);
+    // A negative width or limit is no value a browser takes.
+    return pixels && *pixels >= 0 ? pixels : std::nullopt;
+  };
+  // The width given ("auto" and a width of no length give none), then held
+  // to at most "max-width" and at least "min-width", which win over it in
+  // that order; a block given none of them fills its room.
+  std::optional<Integer> content = given(OwnLengthText(*StyleStack, htmldoc::CSS_WIDTH));
+  const std::optional<Integer> most = given(StyleStack->GetOwnKeptDeclaration("max-width"));
+  const std::optional<Integer> least = given(StyleStack->GetOwnKeptDeclaration("min-width"));
+  const Integer filling = std::max<Integer>(0, room - InsetLeft - InsetRight);
+  if (most && content.value_or(filling) > *most) content = *most;
+  if (least && content.value_or(filling) < *least) content = *least;
+  if (!content) return;
+  const Integer box = InsetLeft - MarginLeft + *content + InsetRight - MarginRight;
   // What the box leaves of the room goes to the "auto" margins: shared by
   // two, to the one alone; none when the box does not fit.
   const bool autoLeft = OwnLengthText(*StyleStack, htmldoc::CSS_MARGIN_LEFT) == "auto";
@@ -274,7 +285,9 @@ void TpsDivNode::AdjustWidth() {
     MarginRight = autoLeft ? free - free / 2 : free;
     InsetRight += MarginRight;
   }
-  Width = InsetLeft + content + InsetRight;
+  Width = InsetLeft + *content + InsetRight;
+  StyledContentWidth = *content;
+  AutoMarginRoom = autoLeft || autoRight ? free : 0;
 }
 
 void TpsDivNode::LayoutChunk(TpsDataChunk& aChunk) {

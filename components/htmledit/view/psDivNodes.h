@@ -42,6 +42,12 @@ class TpsDivNode : public TpsBlockNode {
   // pixels or a share of that width) narrows it, and its "auto" margins
   // place it in the room it leaves, as a browser sizes a block.
   virtual void AdjustWidth();
+  // What AdjustWidth gave the block: its content's width when its CSS set
+  // one (else nothing), and the room its "auto" margins took, which
+  // measures the block without (a cell sized by its content holds the
+  // block's box and its other margins alone).
+  std::optional<Integer> StyledContentWidth;
+  Integer AutoMarginRoom = 0;
   // The content, before the children are built.
   virtual void InspectContent(htmldoc::TpsDataChunk& aContent) {}
   // What follows the block in the parent's list.

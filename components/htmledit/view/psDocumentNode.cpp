@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <cmath>
 #include <cstdlib>
+#include <string_view>
 #include <typeinfo>
 
 #include "htmledit/doc/psElementRules.h"
@@ -267,10 +270,75 @@ void TpsDocumentNode::GetVerticalRange(Integer& aTop, Integer& aLeft, Integer& a
   aRight = -1;
 }
 
+namespace {
+
+// A browser's root font size where the page sets none: "medium".
+constexpr double kRootFontPixels = 16;
+
+// Whether a length's text is in units of a font ("1.5em", "2rem", "1ex"),
+// which the typed reading of a length takes for pixels.
+bool InFontUnits(const AnsiString& aText) {
+  const AnsiString text = rtl::LowerCase(rtl::Trim(aText));
+  return text.ends_with("em") || text.ends_with("ex");
+}
+
+}  // namespace
+
+std::optional<Integer> TpsDocumentNode::BoxLengthPixels(const AnsiString& aText, Integer aRoom) const {
+  const AnsiString text = rtl::LowerCase(rtl::Trim(aText));
+  const bool negative = !text.empty() && text[0] == '-';
+  size_t end = negative || (!text.empty() && text[0] == '+') ? 1 : 0;
+  const size_t digits = end;
+  while (end < text.size() && (std::isdigit(static_cast<unsigned char>(text[end])) || text[end] == '.')) ++end;
+  if (end == digits) return std::nullopt;
+  char* stop = nullptr;
+  const AnsiString number = text.substr(digits, end - digits);
+  const double value = std::strtod(number.c_str(), &stop);
+  const double sign = negative ? -1 : 1;
+  if (stop != number.c_str() + number.size()) return std::nullopt;
+  const std::string_view unit = std::string_view(text).substr(end);
+  if (unit == "%") return static_cast<Integer>(sign * std::floor(value * aRoom / 100.0 + 1e-6));
+  double pixels = 0;
+  if (unit == "em" || unit == "ex" || unit == "rem") {
+    double font = kRootFontPixels;
+    if (unit != "rem") {
+      font = StyleStack ? StyleStack->FontPixelSizeOfLevels(96, false) : kRootFontPixels;
+    } else if (const htmldoc::TpsStyleSheet* sheet =
+                   StyleStack && StyleStack->ContextTree() ? StyleStack->ContextTree()->StyleSheet() : nullptr) {
+      // The page's rule for its root element, when it gives a size.
+      const htmldoc::TpsStyle* root = sheet->FindStyle("html");
+      const auto* size = root ? dynamic_cast<const htmldoc::TpsCSSFontSizeAttribute*>(
+                                    root->Attributes().GetAttribute(htmldoc::CSS_FONT_SIZE))
+                              : nullptr;
+      if (const Integer given = size ? size->GetPixelSizeFor(static_cast<Integer>(kRootFontPixels), 96) : -1;
+          given > 0)
+        font = given;
+    }
+    pixels = value * font * (unit == "ex" ? 0.5 : 1.0);
+  } else if (unit.empty() || unit == "px") {
+    // A bare number is pixels, as a browser reads a page without a doctype.
+    pixels = value;
+  } else if (unit == "pt" || unit == "pc" || unit == "in" || unit == "cm" || unit == "mm") {
+    const double perInch = unit == "pt" ? 72 : unit == "pc" ? 6 : unit == "in" ? 1 : unit == "cm" ? 2.54 : 25.4;
+    pixels = value * 96 / perInch;
+  } else {
+    return std::nullopt;
+  }
+  return DevicePixels(static_cast<Integer>(sign * std::nearbyint(pixels)));
+}
+
 void TpsDocumentNode::LoadBoxMetrics(bool aMargins, bool aBorders, bool aPadding) {
   const htmldoc::TpsCSSAttributeList* css = CascadeOutsideCustomBlocks(*StyleStack);
   auto length = [this, css](Integer aId) {
-    return DevicePixels(css && css->HasAttribute(aId) ? css->GetLengthInPixels(aId) : 0);
+    if (!css || !css->HasAttribute(aId)) return 0;
+    // A margin or padding the element's own rules give in units of a font
+    // counts the element's font, as a browser counts it, not the number
+    // alone. One that reaches the element from a block around it (which
+    // no browser passes on) is left as it was read.
+    if (const auto* own = dynamic_cast<const htmldoc::TpsCSSLengthAttribute*>(StyleStack->GetOwnAttribute(aId));
+        own && InFontUnits(own->Text()))
+      return BoxLengthPixels(own->Text(), 0).value_or(0);
+    return DevicePixels(css->GetLengthInPixels(aId));
   };
   if (aMargins) {
     MarginTop = length(htmldoc::CSS_MARGIN_TOP);

@@ -164,6 +164,13 @@ class TpsDocumentNode : public TpsWindow {
   // A length the page gives in pixels, in pixels of the surface laid out
   // on (IpsEditorHost::DevicePixels); as given without an editor.
   Integer DevicePixels(Integer aPixels) const { return Editor ? Editor->DevicePixels(aPixels) : aPixels; }
+  // A length of the element's box as the page writes it ("120px", "50%",
+  // "1.5em", "2rem"), in pixels of the surface: a percentage is a share of
+  // aRoom (already in those pixels), em counts the element's own font
+  // size, rem the page's root size, ex half an em; nothing for "auto",
+  // "none" and what reads as no length. A negative length is given as it
+  // reads, for the caller to refuse where a browser does.
+  std::optional<Integer> BoxLengthPixels(const AnsiString& aText, Integer aRoom) const;
   Integer GetHorizontalMargins() const { return MarginLeft + MarginRight; }
   Integer GetHorizontalBorders() const { return BorderLeft + BorderRight; }
   Integer GetHorizontalInsets() const { return InsetLeft + InsetRight; }

@@ -475,6 +475,9 @@ Integer TpsTableNode::NaturalWidthOf(TpsWindow* aNode) {
   if (dynamic_cast<TpsTableNode*>(aNode)) return aNode->Width;
   auto* block = dynamic_cast<TpsBlockNode*>(aNode);
   if (!block) return 0;
+  // A block its CSS gives a width holds that width, whatever its lines.
+  if (auto* sized = dynamic_cast<TpsDivNode*>(aNode); sized && sized->StyledContentWidth)
+    return *sized->StyledContentWidth + sized->InsetLeft + sized->InsetRight - sized->AutoMarginRoom;
   // A child's room beside it in the block (a list's indent, a custom
   // block's frame) counts with it; a table stands where its width and its
   // alignment put it, the room beside it its own.
@@ -486,7 +489,11 @@ Integer TpsTableNode::NaturalWidthOf(TpsWindow* aNode) {
       continue;
     }
     const Integer before = c->Left - block->InsetLeft;
-    const Integer after = block->Width - block->InsetRight - (c->Left + c->Width);
+    // The room a block of a width of its own leaves beside it is none of
+    // its content's.
+    auto* sized = dynamic_cast<TpsDivNode*>(c);
+    const Integer after =
+        sized && sized->StyledContentWidth ? 0 : block->Width - block->InsetRight - (c->Left + c->Width);
     widest = std::max(widest, std::max<Integer>(before, 0) + NaturalWidthOf(c) + std::max<Integer>(after, 0));
   }
   return widest + block->InsetLeft + block->InsetRight;
@@ -676,8 +683,8 @@ void TpsTableNode::StandColumnsIn(Integer aWidth) {
     StandColumnsAt(FLeastColumns);
 }
 
-bool TpsTableNode::InsideAMeasure() const {
-  for (const TpsWindow* p = Parent; p; p = p->Parent)
+bool TpsTableNode::WithinAMeasure(const TpsWindow* aNode) {
+  for (const TpsWindow* p = aNode->Parent; p; p = p->Parent)
     if (auto* table = dynamic_cast<const TpsTableNode*>(p); table && table->FMeasuring) return true;
   return false;
 }

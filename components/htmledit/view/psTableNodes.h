@@ -31,6 +31,9 @@ std::optional<TpsCellAlignment> ParseCellAlignment(const AnsiString& aValue);
 
 class TpsTableNode : public TpsDivNode {
  public:
+  // Whether a table around aNode lays out its content to measure it,
+  // where a share of the room a cell leaves open counts for nothing.
+  static bool WithinAMeasure(const TpsWindow* aNode);
   explicit TpsTableNode(TpsWindow* aParent);
 
   void HandleMessage(TpsMessage& aMessage) override;
@@ -170,7 +173,7 @@ class TpsTableNode : public TpsDivNode {
   void StandColumnsIn(Integer aWidth);
   // A table with a share of its room for its width inside a table whose
   // content is being measured: a browser counts it there by its content.
-  bool InsideAMeasure() const;
+  bool InsideAMeasure() const { return WithinAMeasure(this); }
 
   Integer FCellSpacing = -1;
   Integer FCellPadding = -1;

@@ -1788,3 +1788,94 @@ TEST(BrowserElements, EveryCellOfABigTableStandsInTheBrowsersBox) {
                     BorderBox(rows[r][i]), side.Browser);
   }
 }
+
+// Fault: a block's "max-width" and "min-width" were not read, and a width,
+// margin or padding in "em" or "rem" was taken for as many pixels: a block
+// held to a narrower width stood across the page, one raised to a wider
+// width or sized in ems stood at its room's width or a few pixels wide.
+// Each block stands in the browser's box: a "max-width" below and above
+// its width, a share of the room as the limit with auto margins centring
+// what it leaves, a "min-width" above its width and above its room, ems
+// counted by the block's own font and rems by the root's, from the page's
+// rules and from a tag's own style.
+TEST(BrowserElements, ABlocksWidthLimitsAndEmsGiveItTheBrowsersBox) {
+  RequireMonoFont();
+  const std::string css =
+      ".capped { max-width: 200px } .over { width: 300px; max-width: 150px } "
+      ".under { width: 100px; max-width: 300px } .halfmax { max-width: 50%; margin: 0 auto } "
+      ".raised { width: 100px; min-width: 200px } .ems { font-size: 20px; width: 10em } .rems { width: 10rem } "
+      ".emboxed { font-size: 20px; margin-left: 2em; padding: 0.5em; border: 1px solid black } "
+      ".emcap { font-size: 20px; max-width: 12em; margin: 0 auto } "
+      ".list { max-width: 300px; margin: 0; padding-left: 2em; font-size: 20px } .wide { min-width: 600px }";
+  const std::string body =
+      "<div class=\"capped\"><span>Capped</span></div>"
+      "<div class=\"over\"><span>Over</span></div>"
+      "<div class=\"under\"><span>Under</span></div>"
+      "<p class=\"halfmax\"><span>Halfmax</span></p>"
+      "<div class=\"raised\"><span>Raised</span></div>"
+      "<div class=\"ems\"><span>Sized</span></div>"
+      "<div class=\"rems\"><span>Root</span></div>"
+      "<p class=\"emboxed\"><span>Boxed</span></p>"
+      "<h3 class=\"emcap\"><span>Heading</span></h3>"
+      "<ul class=\"list\"><li><span>Item</span></li></ul>"
+      "<div class=\"wide\"><span>Wider</span></div>"
+      "<div style=\"max-width: 180px; margin-left: auto\"><span>East</span></div>";
+  Side side(body, css);
+  ASSERT_FALSE(side.Browser.empty()) << "the browser reported nothing";
+  TpsBodyNode* b = side.Page.Body;
+  ASSERT_EQ(b->ChildCount(), 12);
+  const struct {
+    TpsWindow* Node;
+    const char* Path;
+  } blocks[] = {{b->Child(0), "BODY/DIV0"},  {b->Child(1), "BODY/DIV1"},  {b->Child(2), "BODY/DIV2"},
+                {b->Child(3), "BODY/P0"},    {b->Child(4), "BODY/DIV3"},  {b->Child(5), "BODY/DIV4"},
+                {b->Child(6), "BODY/DIV5"},  {b->Child(7), "BODY/P1"},    {b->Child(8), "BODY/H30"},
+                {b->Child(9), "BODY/UL0"},   {b->Child(9)->Child(0), "BODY/UL0/LI0"},
+                {b->Child(10), "BODY/DIV6"}, {b->Child(11), "BODY/DIV7"}};
+  for (const auto& block : blocks) ExpectSameBox(block.Path, BorderBox(block.Node), side.Browser);
+  const struct {
+    const char16_t* First;
+    Integer Letters;
+    const char* Path;
+  } words[] = {{u"Ca", 6, "BODY/DIV0/SPAN0"}, {u"Ha", 7, "BODY/P0/SPAN0"},  {u"Bo", 5, "BODY/P1/SPAN0"},
+               {u"He", 7, "BODY/H30/SPAN0"},  {u"Ea", 4, "BODY/DIV7/SPAN0"}};
+  for (const auto& w : words) {
+    Box ours{-1, -1, -1, -1};
+    for (TpsWindow* n = FollowingTextNode(b); n && ours.Width < 0; n = FollowingTextNode(n))
+      ours = InlineBox(static_cast<TpsTextNode*>(n), w.First, w.Letters);
+    ASSERT_GE(ours.Width, 0) << "no word " << w.Path;
+    ExpectSameBox(w.Path, ours, side.Browser);
+  }
+}
+
+// Fault: a block held to a share of its cell ("max-width: 50%", "width:
+// 50%") in a table sized by its content took that share of the room the
+// table measures its cells in, and a block of a width of its own counted
+// the room beside it: the table ran far off the page. A share of a cell
+// counts for nothing while the cells are measured, a block of a width of
+// its own counts that width, and each block and cell stands in the
+// browser's box, in a table of a width of its own and in tables sized by
+// their content.
+TEST(BrowserElements, ABlockHeldToAShareOfItsCellStandsInTheBrowsersBox) {
+  RequireMonoFont();
+  const std::string body =
+      "<table width=\"400\" cellspacing=\"2\" cellpadding=\"1\"><tr><td><div style=\"max-width: 50%\">"
+      "<span>Cell</span> words</div></td></tr></table>"
+      "<table cellspacing=\"2\" cellpadding=\"1\"><tr><td><div style=\"max-width: 50%\"><span>Shrunk</span> "
+      "words of the cell</div></td><td>x</td></tr></table>"
+      "<table cellspacing=\"2\" cellpadding=\"1\"><tr><td><div style=\"max-width: 100px\"><span>Capped</span> "
+      "words of the cell</div></td><td>x</td></tr></table>"
+      "<table cellspacing=\"2\" cellpadding=\"1\"><tr><td><div style=\"width: 50%; min-width: 3em\">"
+      "<span>Least</span> words</div></td><td>x</td></tr></table>";
+  PlainSide side(body, "");
+  ASSERT_FALSE(side.Browser.empty()) << "the browser reported nothing";
+  std::vector<std::vector<TpsTableCellNode*>> rows;
+  CollectCellRows(side.Body, rows);
+  ASSERT_EQ(rows.size(), 4u);
+  for (size_t t = 0; t < rows.size(); ++t) {
+    const std::string table = "BODY/TABLE" + std::to_string(t) + "/TBODY0/TR0/TD";
+    for (size_t c = 0; c < rows[t].size(); ++c) ExpectSameBox(table + std::to_string(c), BorderBox(rows[t][c]), side.Browser);
+    ASSERT_GT(rows[t][0]->ChildCount(), 0);
+    ExpectSameBox(table + "0/DIV0", BorderBox(rows[t][0]->Child(0)), side.Browser);
+  }
+}
