@@ -1899,6 +1899,32 @@ void InBothModes(RealWindow& w, const std::string& aStem, const std::string& aHe
   }
 }
 
+struct PlacedGround {
+  QRgb Ground;
+  const char* Path;  // the engine's
+};
+
+// Each block's ground (a colour of its own) is as wide as the engine's box
+// of the block and stands where the engine has it across, measured from the
+// word "Reading" as the word checks are.
+void ExpectGroundsWhereTheEngineHasThem(RealWindow& w, const std::string& aPage,
+                                        std::initializer_list<PlacedGround> aGrounds) {
+  const QRect reading = w.TextRectInEditor("Reading"), edge = w.TextRectInEditor("Edge");
+  ASSERT_FALSE(reading.isNull() || edge.isNull());
+  const std::map<std::string, EngineBox> engine = EngineBoxes(aPage, edge.right() + 1 - reading.left() + 16);
+  ASSERT_TRUE(engine.count("BODY/P0/SPAN0")) << "the engine reported no reference word";
+  const QImage shot = EditorWithoutCaret(w);
+  for (const PlacedGround& g : aGrounds) {
+    SCOPED_TRACE(g.Path);
+    ASSERT_TRUE(engine.count(g.Path));
+    const QRect ground = PixelsOfColour(shot, g.Ground);
+    ASSERT_FALSE(ground.isNull()) << "no ground drawn";
+    EXPECT_NEAR(ground.width(), engine.at(g.Path).Width, 1) << "another width than the engine's";
+    EXPECT_NEAR(ground.left() - reading.left(), engine.at(g.Path).Left - engine.at("BODY/P0/SPAN0").Left, 2)
+        << "stands elsewhere across than the engine's";
+  }
+}
+
 }  // namespace
 
 // Fault: a div's "align" was not drawn: its words stood at the left where
@@ -2232,23 +2258,8 @@ TEST(VisualFidelity, ABlocksWidthAndAutoMarginsGiveItTheEnginesBox) {
                     {"Narrow", "BODY/P2/SPAN0", WordEdge::Left},
                     {"within", "BODY/P2/SPAN1", WordEdge::Left},
                 }, 3);
-                const QRect reading = w.TextRectInEditor("Reading"), edge = w.TextRectInEditor("Edge");
-                const std::map<std::string, EngineBox> engine =
-                    EngineBoxes(aPage, edge.right() + 1 - reading.left() + 16);
-                const QImage shot = EditorWithoutCaret(w);
-                const struct {
-                  QRgb Ground;
-                  const char* Path;
-                } grounds[] = {{qRgb(255, 255, 0), "BODY/DIV0"}, {qRgb(0, 255, 255), "BODY/P2"}};
-                for (const auto& g : grounds) {
-                  SCOPED_TRACE(g.Path);
-                  ASSERT_TRUE(engine.count(g.Path));
-                  const QRect ground = PixelsOfColour(shot, g.Ground);
-                  ASSERT_FALSE(ground.isNull()) << "no ground drawn";
-                  EXPECT_NEAR(ground.width(), engine.at(g.Path).Width, 1) << "another width than the engine's";
-                  EXPECT_NEAR(ground.left() - reading.left(), engine.at(g.Path).Left - engine.at("BODY/P0/SPAN0").Left, 2)
-                      << "stands elsewhere across than the engine's";
-                }
+                ExpectGroundsWhereTheEngineHasThem(w, aPage,
+                                                   {{qRgb(255, 255, 0), "BODY/DIV0"}, {qRgb(0, 255, 255), "BODY/P2"}});
               });
 }
 
@@ -2279,25 +2290,10 @@ TEST(VisualFidelity, ABlocksWidthLimitsAndEmsGiveItTheEnginesBox) {
                     {"Held", "BODY/DIV1/SPAN0", WordEdge::Left},
                     {"Raised", "BODY/DIV2/SPAN0", WordEdge::Left},
                 }, 3, false);
-                const QRect reading = w.TextRectInEditor("Reading"), edge = w.TextRectInEditor("Edge");
-                const std::map<std::string, EngineBox> engine =
-                    EngineBoxes(aPage, edge.right() + 1 - reading.left() + 16);
-                const QImage shot = EditorWithoutCaret(w);
-                const struct {
-                  QRgb Ground;
-                  const char* Path;
-                } grounds[] = {{qRgb(255, 255, 0), "BODY/DIV0"},
-                               {qRgb(0, 255, 255), "BODY/P2"},
-                               {qRgb(255, 0, 255), "BODY/DIV1"},
-                               {qRgb(0, 255, 0), "BODY/DIV2"}};
-                for (const auto& g : grounds) {
-                  SCOPED_TRACE(g.Path);
-                  ASSERT_TRUE(engine.count(g.Path));
-                  const QRect ground = PixelsOfColour(shot, g.Ground);
-                  ASSERT_FALSE(ground.isNull()) << "no ground drawn";
-                  EXPECT_NEAR(ground.width(), engine.at(g.Path).Width, 1) << "another width than the engine's";
-                  EXPECT_NEAR(ground.left() - reading.left(), engine.at(g.Path).Left - engine.at("BODY/P0/SPAN0").Left, 2)
-                      << "stands elsewhere across than the engine's";
-                }
+                ExpectGroundsWhereTheEngineHasThem(w, aPage,
+                                                   {{qRgb(255, 255, 0), "BODY/DIV0"},
+                                                    {qRgb(0, 255, 255), "BODY/P2"},
+                                                    {qRgb(255, 0, 255), "BODY/DIV1"},
+                                                    {qRgb(0, 255, 0), "BODY/DIV2"}});
               });
 }

@@ -32,6 +32,19 @@ size_t Count(const std::string& aText, const std::string& aWhat) {
   return n;
 }
 
+// The page loaded with its caret where "|" stands, the keys pressed and an
+// X typed: the X stands where the keys left the caret, and the page keeps
+// one editing position.
+void ExpectKeysThenX(const std::string& aBefore, const KeyList& aKeys, const std::string& aAfter) {
+  EditorOnForm f;
+  LoadPrePage(f, aBefore);
+  for (const auto& [key, mods] : aKeys) QtKey(f, key, mods);
+  QtTyped(f, "X");
+  const std::string body = f.Body();
+  EXPECT_EQ(ShowCaret(body), aAfter);
+  EXPECT_EQ(Count(body, EditingPositionComment()), 1u);
+}
+
 std::string LineTextOf(htmlview::TpsTextNode* aLine) {
   std::string s;
   for (const htmldoc::TpsChunkElement* e = aLine->GetLineChunk()->First(); e; e = e->Next)
@@ -95,13 +108,7 @@ TEST(EditorPre, KeysAndTypingInPrePages) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    EditorOnForm f;
-    LoadPrePage(f, c.Before);
-    for (const auto& [key, mods] : c.Keys) QtKey(f, key, mods);
-    QtTyped(f, "X");
-    const std::string body = f.Body();
-    EXPECT_EQ(ShowCaret(body), c.After);
-    EXPECT_EQ(Count(body, EditingPositionComment()), 1u);
+    ExpectKeysThenX(c.Before, c.Keys, c.After);
   }
 }
 
@@ -128,13 +135,7 @@ TEST(EditorPre, KeysAtTheEdgeOfAKeptBlock) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    EditorOnForm f;
-    LoadPrePage(f, c.Before);
-    QtKey(f, c.Key, Qt::NoModifier);
-    QtTyped(f, "X");
-    const std::string body = f.Body();
-    EXPECT_EQ(ShowCaret(body), c.After);
-    EXPECT_EQ(Count(body, EditingPositionComment()), 1u);
+    ExpectKeysThenX(c.Before, {{c.Key, Qt::NoModifier}}, c.After);
   }
 }
 
@@ -270,13 +271,7 @@ TEST(EditorPre, KeysBetweenTwoKeptBlocks) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    EditorOnForm f;
-    LoadPrePage(f, c.Before);
-    QtKey(f, c.Key, Qt::NoModifier);
-    QtTyped(f, "X");
-    const std::string body = f.Body();
-    EXPECT_EQ(ShowCaret(body), c.After);
-    EXPECT_EQ(Count(body, EditingPositionComment()), 1u);
+    ExpectKeysThenX(c.Before, {{c.Key, Qt::NoModifier}}, c.After);
   }
 }
 

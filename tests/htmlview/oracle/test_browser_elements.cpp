@@ -23,6 +23,7 @@
 #include <tuple>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 #include "../LayoutFixture.h"
 #include "../RealFontPage.h"
@@ -102,6 +103,31 @@ Box InlineBox(TpsTextNode* aLine, const char16_t* aFirst, Integer aLetters) {
                  double(aLetters * kMonoAdvance), double(aLine->Height)};
   }
   return Box{-1, -1, -1, -1};
+}
+
+// The box of the first word from aFrom on that starts with the two letters
+// aFirst and is aLetters letters long; all -1 when no line holds it.
+Box FirstWordBox(TpsWindow* aFrom, const char16_t* aFirst, Integer aLetters) {
+  Box ours{-1, -1, -1, -1};
+  for (TpsWindow* n = FollowingTextNode(aFrom); n && ours.Width < 0; n = FollowingTextNode(n))
+    ours = InlineBox(static_cast<TpsTextNode*>(n), aFirst, aLetters);
+  return ours;
+}
+
+struct WordBox {
+  const char16_t* First;
+  Integer Letters;
+  const char* Path;
+};
+
+// Each word stands in the browser's box of the element holding it.
+void ExpectWordsInTheBrowsersBoxes(TpsWindow* aFrom, const std::vector<WordBox>& aWords,
+                                   const std::map<std::string, Box>& aBrowser) {
+  for (const WordBox& w : aWords) {
+    const Box ours = FirstWordBox(aFrom, w.First, w.Letters);
+    ASSERT_GE(ours.Width, 0) << "no word " << w.Path;
+    ExpectSameBox(w.Path, ours, aBrowser);
+  }
 }
 
 // The page's body laid out by our view on the font's metrics, and by the
@@ -1572,9 +1598,7 @@ TEST(BrowserElements, PicturesWithNoBlankBetweenThemShareALineWhileTheyFit) {
     }
     for (const PlacedWord& w : c.Words) {
       SCOPED_TRACE(w.Path);
-      Box ours{-1, -1, -1, -1};
-      for (TpsWindow* n = FollowingTextNode(side.Page.Body); n && ours.Width < 0; n = FollowingTextNode(n))
-        ours = InlineBox(static_cast<TpsTextNode*>(n), w.First, 2);
+      const Box ours = FirstWordBox(side.Page.Body, w.First, 2);
       ASSERT_GE(ours.Width, 0) << "no such word";
       // Across only: a line holding a picture stands its words on the
       // picture's baseline, which the view and the browser reach alike but
@@ -1733,20 +1757,17 @@ TEST(BrowserElements, ABlocksWidthAndAutoMarginsGiveItTheBrowsersBox) {
                 {b->Child(3), "BODY/P1"},   {b->Child(4), "BODY/DIV2"}, {b->Child(5)->Child(0), "BODY/DIV3/P0"},
                 {b->Child(6), "BODY/H20"}};
   for (const auto& block : blocks) ExpectSameBox(block.Path, BorderBox(block.Node), side.Browser);
-  const struct {
-    const char16_t* First;
-    Integer Letters;
-    const char* Path;
-  } words[] = {{u"Al", 5, "BODY/P0/SPAN0"},   {u"Ze", 4, "BODY/P0/SPAN1"},      {u"Ce", 6, "BODY/DIV0/SPAN0"},
-               {u"Ea", 4, "BODY/DIV1/SPAN0"}, {u"Bo", 5, "BODY/P1/SPAN0"},      {u"wr", 4, "BODY/P1/SPAN1"},
-               {u"Wi", 5, "BODY/DIV2/SPAN0"}, {u"Ne", 6, "BODY/DIV3/P0/SPAN0"}, {u"He", 7, "BODY/H20/SPAN0"}};
-  for (const auto& w : words) {
-    Box ours{-1, -1, -1, -1};
-    for (TpsWindow* n = FollowingTextNode(b); n && ours.Width < 0; n = FollowingTextNode(n))
-      ours = InlineBox(static_cast<TpsTextNode*>(n), w.First, w.Letters);
-    ASSERT_GE(ours.Width, 0) << "no word " << w.Path;
-    ExpectSameBox(w.Path, ours, side.Browser);
-  }
+  ExpectWordsInTheBrowsersBoxes(b,
+                                {{u"Al", 5, "BODY/P0/SPAN0"},
+                                 {u"Ze", 4, "BODY/P0/SPAN1"},
+                                 {u"Ce", 6, "BODY/DIV0/SPAN0"},
+                                 {u"Ea", 4, "BODY/DIV1/SPAN0"},
+                                 {u"Bo", 5, "BODY/P1/SPAN0"},
+                                 {u"wr", 4, "BODY/P1/SPAN1"},
+                                 {u"Wi", 5, "BODY/DIV2/SPAN0"},
+                                 {u"Ne", 6, "BODY/DIV3/P0/SPAN0"},
+                                 {u"He", 7, "BODY/H20/SPAN0"}},
+                                side.Browser);
 }
 
 // A big table of a module's page: 30 rows of 10 columns, words and
@@ -1833,19 +1854,13 @@ TEST(BrowserElements, ABlocksWidthLimitsAndEmsGiveItTheBrowsersBox) {
                 {b->Child(9), "BODY/UL0"},   {b->Child(9)->Child(0), "BODY/UL0/LI0"},
                 {b->Child(10), "BODY/DIV6"}, {b->Child(11), "BODY/DIV7"}};
   for (const auto& block : blocks) ExpectSameBox(block.Path, BorderBox(block.Node), side.Browser);
-  const struct {
-    const char16_t* First;
-    Integer Letters;
-    const char* Path;
-  } words[] = {{u"Ca", 6, "BODY/DIV0/SPAN0"}, {u"Ha", 7, "BODY/P0/SPAN0"},  {u"Bo", 5, "BODY/P1/SPAN0"},
-               {u"He", 7, "BODY/H30/SPAN0"},  {u"Ea", 4, "BODY/DIV7/SPAN0"}};
-  for (const auto& w : words) {
-    Box ours{-1, -1, -1, -1};
-    for (TpsWindow* n = FollowingTextNode(b); n && ours.Width < 0; n = FollowingTextNode(n))
-      ours = InlineBox(static_cast<TpsTextNode*>(n), w.First, w.Letters);
-    ASSERT_GE(ours.Width, 0) << "no word " << w.Path;
-    ExpectSameBox(w.Path, ours, side.Browser);
-  }
+  ExpectWordsInTheBrowsersBoxes(b,
+                                {{u"Ca", 6, "BODY/DIV0/SPAN0"},
+                                 {u"Ha", 7, "BODY/P0/SPAN0"},
+                                 {u"Bo", 5, "BODY/P1/SPAN0"},
+                                 {u"He", 7, "BODY/H30/SPAN0"},
+                                 {u"Ea", 4, "BODY/DIV7/SPAN0"}},
+                                side.Browser);
 }
 
 // Fault: a block held to a share of its cell ("max-width: 50%", "width:
