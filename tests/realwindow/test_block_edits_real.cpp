@@ -450,36 +450,50 @@ TEST(BlockEdits, ShiftEnterAtTheEndOfAKeptInlineElementBeginsTheNewBlock) {
 
 namespace {
 
-// A page of its own per row, opened in the one window; the keys given
-// with the caret at a word's start (or its end), then "Zq" typed and the
-// page saved.
-struct KeptBlockRow {
+// A page of its own per row, opened in the one window; the caret placed at
+// a word's start or end (then Left, when asked), the key given, "Zq" typed
+// and the page saved. Ctrl+Z twice (the typing, the key) and the page
+// saved again reads as the page opened.
+struct KeptRow {
   const char* What;
   const char* Body;
-  const char* Word;  // clicked
-  bool AtEnd;        // at the word's end, else at its start
+  const char* Word;  // clicked: at its end, or at its start
+  bool AtEnd;
+  bool Left;  // then Left, e.g. from the second block's start to the first one's end
   Qt::Key Key;
   const char* Saved;  // the body as read after the key and "Zq"
+  Qt::KeyboardModifiers Mods = Qt::NoModifier;
 };
 
-void RunKeptBlockRows(const char* aName, const std::vector<KeptBlockRow>& aRows) {
+// With aAround each row's body stands between a paragraph "Tank" and a
+// paragraph "Pump", which its reading holds too.
+void RunKeptRows(const char* aName, bool aAround, const std::vector<KeptRow>& aRows) {
   RealWindow w;
   ASSERT_EQ(w.Problem(), "");
   DialogScript boxes({"OK", "OK"});
+  const std::string before = aAround ? "<p>Tank</p>" : "", after = aAround ? "<p>Pump</p>" : "";
+  const std::string readBefore = aAround ? "E 1 p\nT 2 Tank\n" : "", readAfter = aAround ? "E 1 p\nT 2 Pump\n" : "";
   int n = 0;
-  for (const KeptBlockRow& r : aRows) {
+  for (const KeptRow& r : aRows) {
     SCOPED_TRACE(r.What);
-    const std::string page =
-        w.OpenPage(std::string(aName) + std::to_string(++n) + ".htm",
-                   std::string("<html><head><title>Kept</title></head><body>") + r.Body + "</body></html>");
+    const std::string shot = std::string(aName) + std::to_string(++n);
+    const std::string page = w.OpenPage(
+        shot + ".htm", "<html><head><title>Kept</title></head><body>" + before + r.Body + after + "</body></html>");
+    const std::string opened = SavedBodyAsRead(page);
     w.ClickText(r.Word, r.AtEnd);
-    w.Shot(std::string(aName) + std::to_string(n) + "-placed");
-    w.Input().Key(r.Key);
-    w.Shot(std::string(aName) + std::to_string(n) + "-key");
+    if (r.Left) w.Input().Key(Qt::Key_Left);
+    w.Shot(shot + "-placed");
+    w.Input().Key(r.Key, r.Mods);
+    w.Shot(shot + "-key");
     TypeAtTheCaretAndSave(w, "Zq");
-    EXPECT_EQ(SavedBodyAsRead(page), r.Saved) << Slurp(page);
+    EXPECT_EQ(SavedBodyAsRead(page), readBefore + r.Saved + readAfter) << Slurp(page);
     // The pre's line feeds are written as line feeds, never as breaks.
     EXPECT_EQ(Slurp(page).find("<br"), std::string::npos) << Slurp(page);
+    for (int i = 0; i < 2; ++i) w.Input().Key(Qt::Key_Z, Qt::ControlModifier);
+    w.Input().Key(Qt::Key_S, Qt::ControlModifier);
+    w.Input().Settle();
+    w.Shot(shot + "-undone");
+    EXPECT_EQ(SavedBodyAsRead(page), opened) << Slurp(page);
   }
   EXPECT_TRUE(boxes.Asked().empty()) << boxes.Asked().front();
 }
@@ -493,12 +507,12 @@ void RunKeptBlockRows(const char* aName, const std::vector<KeptBlockRow>& aRows)
 // line before it, as it joins a paragraph; a rule, which holds no line,
 // goes. Nothing moves past the block and no text is lost.
 TEST(BlockEdits, BackspaceAfterAKeptBlockJoinsItsLastLine) {
-  RunKeptBlockRows("after", {
-      {"after a pre", "<p>Tank</p><pre>Valve\nopen</pre><p>Pump</p>", "Pump", false, Qt::Key_Backspace,
+  RunKeptRows("after", false, {
+      {"after a pre", "<p>Tank</p><pre>Valve\nopen</pre><p>Pump</p>", "Pump", false, false, Qt::Key_Backspace,
        "E 1 p\nT 2 Tank\nE 1 pre\nT 2 Valve\\nopenZqPump\n"},
-      {"after an address", "<p>Tank</p><address>Valve</address><p>Pump</p>", "Pump", false, Qt::Key_Backspace,
-       "E 1 p\nT 2 Tank\nE 1 address\nT 2 ValveZqPump\n"},
-      {"after a rule", "<p>Tank</p><hr><p>Pump</p>", "Pump", false, Qt::Key_Backspace,
+      {"after an address", "<p>Tank</p><address>Valve</address><p>Pump</p>", "Pump", false, false,
+       Qt::Key_Backspace, "E 1 p\nT 2 Tank\nE 1 address\nT 2 ValveZqPump\n"},
+      {"after a rule", "<p>Tank</p><hr><p>Pump</p>", "Pump", false, false, Qt::Key_Backspace,
        "E 1 p\nT 2 Tank\nE 1 p\nT 2 ZqPump\n"},
   });
 }
@@ -510,14 +524,14 @@ TEST(BlockEdits, BackspaceAfterAKeptBlockJoinsItsLastLine) {
 // does, and the block keeps its other lines where it stands; a rule goes.
 // Before a table nothing changes: a join never reaches into a table.
 TEST(BlockEdits, DeleteBeforeAKeptBlockJoinsItsFirstLine) {
-  RunKeptBlockRows("before", {
-      {"before a pre", "<p>Tank</p><pre>Valve\nopen</pre><p>Pump</p>", "Tank", true, Qt::Key_Delete,
+  RunKeptRows("before", false, {
+      {"before a pre", "<p>Tank</p><pre>Valve\nopen</pre><p>Pump</p>", "Tank", true, false, Qt::Key_Delete,
        "E 1 p\nT 2 TankZqValve\nE 1 pre\nT 2 open\nE 1 p\nT 2 Pump\n"},
-      {"before an address", "<p>Tank</p><address>Valve</address><p>Pump</p>", "Tank", true, Qt::Key_Delete,
+      {"before an address", "<p>Tank</p><address>Valve</address><p>Pump</p>", "Tank", true, false, Qt::Key_Delete,
        "E 1 p\nT 2 TankZqValve\nE 1 p\nT 2 Pump\n"},
-      {"before a rule", "<p>Tank</p><hr><p>Pump</p>", "Tank", true, Qt::Key_Delete,
+      {"before a rule", "<p>Tank</p><hr><p>Pump</p>", "Tank", true, false, Qt::Key_Delete,
        "E 1 p\nT 2 TankZq\nE 1 p\nT 2 Pump\n"},
-      {"before a table", "<p>Tank</p><table><tr><td>Valve</td></tr></table>", "Tank", true, Qt::Key_Delete,
+      {"before a table", "<p>Tank</p><table><tr><td>Valve</td></tr></table>", "Tank", true, false, Qt::Key_Delete,
        "E 1 p\nT 2 TankZq\nE 1 table\nE 2 tbody\nE 3 tr\nE 4 td\nT 5 Valve\n"},
   });
 }
@@ -528,63 +542,13 @@ TEST(BlockEdits, DeleteBeforeAKeptBlockJoinsItsFirstLine) {
 // of its first line took the first letter of the second. Each takes the
 // break, and the pre is saved with the line feeds it has left.
 TEST(BlockEdits, BackspaceAndDeleteAtAPresLineBreakTakeTheBreak) {
-  RunKeptBlockRows("breaks", {
-      {"backspace", "<pre>Valve\nopen\nshut</pre><p>Pump</p>", "open", false, Qt::Key_Backspace,
+  RunKeptRows("breaks", false, {
+      {"backspace", "<pre>Valve\nopen\nshut</pre><p>Pump</p>", "open", false, false, Qt::Key_Backspace,
        "E 1 pre\nT 2 ValveZqopen\\nshut\nE 1 p\nT 2 Pump\n"},
-      {"delete", "<pre>Valve\nopen\nshut</pre><p>Pump</p>", "open", true, Qt::Key_Delete,
+      {"delete", "<pre>Valve\nopen\nshut</pre><p>Pump</p>", "open", true, false, Qt::Key_Delete,
        "E 1 pre\nT 2 Valve\\nopenZqshut\nE 1 p\nT 2 Pump\n"},
   });
 }
-
-namespace {
-
-// Two blocks side by side, the caret at the very end of the first (Delete)
-// or at the start of the second (Backspace).
-struct KeptPairRow {
-  const char* What;
-  const char* Body;
-  const char* Word;  // clicked: at its end, or at its start
-  bool AtEnd;
-  bool Left;  // then Left, from the second block's start to the first one's end
-  Qt::Key Key;
-  const char* Saved;  // the body as read after the key and "Zq"
-};
-
-// Each row's page in the one window: the key, "Zq" typed and the page
-// saved; then Ctrl+Z twice (the typing, the key) and the page saved again
-// reads as the page opened.
-void RunKeptPairRows(const char* aName, const std::vector<KeptPairRow>& aRows) {
-  RealWindow w;
-  ASSERT_EQ(w.Problem(), "");
-  DialogScript boxes({"OK", "OK"});
-  int n = 0;
-  for (const KeptPairRow& r : aRows) {
-    SCOPED_TRACE(r.What);
-    const std::string shot = std::string(aName) + std::to_string(++n);
-    const std::string page = w.OpenPage(
-        shot + ".htm", std::string("<html><head><title>Pair</title></head><body><p>Tank</p>") + r.Body +
-                           "<p>Pump</p></body></html>");
-    const std::string opened = SavedBodyAsRead(page);
-    w.ClickText(r.Word, r.AtEnd);
-    if (r.Left) w.Input().Key(Qt::Key_Left);
-    w.Shot(shot + "-placed");
-    w.Input().Key(r.Key);
-    w.Shot(shot + "-key");
-    TypeAtTheCaretAndSave(w, "Zq");
-    EXPECT_EQ(SavedBodyAsRead(page), std::string("E 1 p\nT 2 Tank\n") + r.Saved + "E 1 p\nT 2 Pump\n")
-        << Slurp(page);
-    // The pre's line feeds are written as line feeds, never as breaks.
-    EXPECT_EQ(Slurp(page).find("<br"), std::string::npos) << Slurp(page);
-    for (int i = 0; i < 2; ++i) w.Input().Key(Qt::Key_Z, Qt::ControlModifier);
-    w.Input().Key(Qt::Key_S, Qt::ControlModifier);
-    w.Input().Settle();
-    w.Shot(shot + "-undone");
-    EXPECT_EQ(SavedBodyAsRead(page), opened) << Slurp(page);
-  }
-  EXPECT_TRUE(boxes.Asked().empty()) << boxes.Asked().front();
-}
-
-}  // namespace
 
 // Fault: Delete at the very end of a pre, an address or the lines before
 // a rule, when another such block came next, took the next block's first
@@ -613,10 +577,11 @@ TEST(BlockEdits, DeleteAndBackspaceBetweenTwoKeptBlocksJoinTheirLines) {
   const char* textPreJoined = "E 1 div\nT 2 ValveZqGate\nE 2 pre\nT 3 shut\n";
   const char* preText = "<div><pre>Inlet\nValve</pre>Gate</div>";
   const char* preTextJoined = "E 1 div\nE 2 pre\nT 3 Inlet\\nValveZqGate\n";
-  RunKeptPairRows("pair", {
+  RunKeptRows("pair", true, {
       {"delete, pre before a pre", prePre, "Valve", true, false, del, prePreJoined},
       {"backspace, pre after a pre", prePre, "Gate", false, false, back, prePreJoined},
-      {"delete, pre before an address", preAddress, "Valve", true, false, del, "E 1 pre\nT 2 Inlet\\nValveZqGate\n"},
+      {"delete, pre before an address", preAddress, "Valve", true, false, del,
+       "E 1 pre\nT 2 Inlet\\nValveZqGate\n"},
       {"backspace, address after a pre", preAddress, "Gate", false, false, back,
        "E 1 pre\nT 2 Inlet\\nValveZqGate\n"},
       {"delete, address before a pre", addressPre, "Valve", true, false, del, addressPreJoined},
@@ -635,6 +600,13 @@ TEST(BlockEdits, DeleteAndBackspaceBetweenTwoKeptBlocksJoinTheirLines) {
       {"backspace, pre after text of its div", textPre, "Gate", false, false, back, textPreJoined},
       {"delete, pre before text of its div", preText, "Valve", true, false, del, preTextJoined},
       {"backspace, text of a div after its pre", preText, "Gate", false, false, back, preTextJoined},
+      // Ctrl+Delete and Ctrl+Backspace are the same keys to the editor.
+      {"ctrl+delete, pre before a pre", prePre, "Valve", true, false, del, prePreJoined, Qt::ControlModifier},
+      {"ctrl+backspace, pre after a pre", prePre, "Gate", false, false, back, prePreJoined, Qt::ControlModifier},
+      {"ctrl+delete, rule between two pres", ruled, "Valve", true, false, del,
+       "E 1 pre\nT 2 Inlet\\nValveZq\nE 1 pre\nT 2 Gate\\nshut\n", Qt::ControlModifier},
+      {"ctrl+backspace, pre after text of its div", textPre, "Gate", false, false, back, textPreJoined,
+       Qt::ControlModifier},
   });
 }
 
@@ -645,7 +617,7 @@ TEST(BlockEdits, DeleteAndBackspaceBetweenAPreAndAParagraphJoinTheirLines) {
   const char* preP = "<pre>Inlet\nValve</pre><p>Gate</p>";
   const char* pPre = "<p>Valve</p><pre>Gate\nshut</pre>";
   const char* pPreJoined = "E 1 p\nT 2 ValveZqGate\nE 1 pre\nT 2 shut\n";
-  RunKeptPairRows("mixed", {
+  RunKeptRows("mixed", true, {
       {"delete, pre before a paragraph", preP, "Valve", true, false, del, "E 1 pre\nT 2 Inlet\\nValveZqGate\n"},
       {"backspace, paragraph after a pre", preP, "Gate", false, false, back, "E 1 pre\nT 2 Inlet\\nValveZqGate\n"},
       {"delete, paragraph before a pre", pPre, "Valve", true, false, del, pPreJoined},

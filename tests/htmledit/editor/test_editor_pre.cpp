@@ -259,6 +259,12 @@ TEST(EditorPre, KeysBetweenTwoKeptBlocks) {
       {"delete, a pre ending in a line feed", "<pre>one\n|</pre><pre>two</pre>", del, "<pre>one\nX|two</pre>"},
       {"backspace, after a pre ending in a line feed", "<pre>one\n</pre><pre>|two</pre>", back,
        "<pre>one\nX|two</pre>"},
+      // A break outside a block fails the load's check: the page's body
+      // stands in the program's own div, as an opened page's does.
+      {"delete, a pre ending in a break", "<div><pre>one<br>|</pre><pre>two</pre></div>", del,
+       "<div><pre>one\nX|two</pre></div>"},
+      {"backspace, after a pre ending in a break", "<div><pre>one<br></pre><pre>|two</pre></div>", back,
+       "<div><pre>one\nX|two</pre></div>"},
       // A letter before a pre in the same block is on the line before it.
       {"backspace, a pre after text of its block", "<div>text<pre>|code\nmore</pre></div>", back,
        "<div>textX|code<pre>more</pre></div>"},
@@ -269,10 +275,18 @@ TEST(EditorPre, KeysBetweenTwoKeptBlocks) {
       {"backspace, text of a block after its pre", "<div><pre>one\ncode</pre>|text</div>", back,
        "<div><pre>one\ncodeX|text</pre></div>"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.Name);
-    ExpectKeysThenX(c.Before, {{c.Key, Qt::NoModifier}}, c.After);
-  }
+  // Ctrl+Delete and Ctrl+Backspace, and Shift+Backspace, are the same
+  // keys to the editor: at these edges they join the same two lines.
+  for (const Case& c : cases)
+    for (const Qt::KeyboardModifiers mods :
+         {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ControlModifier),
+          Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+      if (mods == Qt::ShiftModifier && c.Key == del) continue;  // Shift+Delete cuts
+      SCOPED_TRACE(std::string(c.Name) + (mods == Qt::ControlModifier ? ", ctrl"
+                                          : mods == Qt::ShiftModifier ? ", shift"
+                                                                      : ""));
+      ExpectKeysThenX(c.Before, {{c.Key, mods}}, c.After);
+    }
 }
 
 }  // namespace
