@@ -178,9 +178,9 @@ void TZelWebExt::DataModuleDestroy() {
 
 AnsiString TZelWebExt::LoadPage(const AnsiString& page) { return WrapBody(parser_->PageToEditor(page)); }
 
-AnsiString TZelWebExt::SavePage(const AnsiString& html) {
-  return RemoveMarkers(vormekProd_->ContentFromString(html));
-}
+AnsiString TZelWebExt::SavePage(const AnsiString& html) { return RemoveMarkers(WrittenText(html)); }
+
+AnsiString TZelWebExt::WrittenText(const AnsiString& text) { return vormekProd_->ContentFromString(text); }
 
 AnsiString TZelWebExt::Simulate(const AnsiString& html) {
   errors_->Clear();

@@ -64,6 +64,9 @@ class TZelWebExt {
   AnsiString LoadPage(const AnsiString& page);
   // The editor's HTML in page form: comment tags, markers removed.
   AnsiString SavePage(const AnsiString& html);
+  // A text of the editor's (an attribute's value) with each internal tag
+  // in its comment form, as the page writes it.
+  AnsiString WrittenText(const AnsiString& text);
   // The editor's HTML as the module would serve it. Clears the error list
   // first; the messages of the run (also of one that an exception ends)
   // stay in it.

@@ -288,7 +288,7 @@ void Tfrm_Main::UpdateLinkControls() {
     }
   } else if (htmldoc::TpsMarkupTag* link = CaretLinkTag()) {
     SetLinkEditMode(false);
-    ed_LinkHRef->SetText(link->GetAttribute("href"));
+    ed_LinkHRef->SetText(WrittenAttribute(*link, "href"));
     btnHyperlink->SetEnabled(false);
     RemoveLinkAct->SetEnabled(true);
   } else {
@@ -426,6 +426,10 @@ AnsiString Tfrm_Main::LinkFileName(const AnsiString& href) const {
   return pageDir_.empty() ? AnsiString() : pageDir_ + href;
 }
 
+AnsiString Tfrm_Main::WrittenAttribute(const htmldoc::TpsMarkupTag& tag, const AnsiString& name) const {
+  return webExt_->WrittenText(tag.GetAttribute(name));
+}
+
 bool Tfrm_Main::OpenLinkInBrowser(const AnsiString& href) {
   const AnsiString lower = rtl::LowerCase(href);
   const bool web = lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0 || lower.rfind("mailto:", 0) == 0;
@@ -444,7 +448,7 @@ void Tfrm_Main::HTMLEditTextClicked(vcl::TObject*) {
   // it, after an unasked save prompt, the user's edits).
   const htmldoc::TpsMarkupTag* link = HTMLEdit->TextClickLink();
   if (!link || !HTMLEdit->TextClickShift().Contains(vcl::ssCtrl)) return;
-  const AnsiString href = link->GetAttribute("href");
+  const AnsiString href = WrittenAttribute(*link, "href");
   const AnsiString file = LinkFileName(href);
   // Only a page opens in the editor; a link to a picture or a style sheet
   // goes on to the rules below like any other address.
@@ -467,17 +471,17 @@ void Tfrm_Main::HTMLEditTextClicked(vcl::TObject*) {
 
 void Tfrm_Main::HtmlEditQueryLinkHint(const htmldoc::TpsHtmlTag& link, bool&, AnsiString& hint,
                                       htmlview::TpsHintSettings&) {
-  hint = link.GetAttribute("href") + "\r\nCTRL + click to follow";
+  hint = WrittenAttribute(link, "href") + "\r\nCTRL + click to follow";
 }
 
 void Tfrm_Main::mi_OpenURLClick(vcl::TObject*) {
-  if (htmldoc::TpsMarkupTag* link = CaretLinkTag()) OpenLinkInBrowser(link->GetAttribute("href"));
+  if (htmldoc::TpsMarkupTag* link = CaretLinkTag()) OpenLinkInBrowser(WrittenAttribute(*link, "href"));
 }
 
 void Tfrm_Main::mi_OpenDocumentClick(vcl::TObject*) {
   htmldoc::TpsMarkupTag* link = CaretLinkTag();
   if (!link) return;
-  const AnsiString file = LinkFileName(link->GetAttribute("href"));
+  const AnsiString file = LinkFileName(WrittenAttribute(*link, "href"));
   if (!file.empty() && ConfirmSavePage()) OpenPage(file);
 }
 

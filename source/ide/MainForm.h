@@ -428,6 +428,12 @@ class Tfrm_Main : public vcl::TForm {
   void RemoveLinkActExecute(vcl::TObject* Sender);
   // A link's target as a file: relative to the current page's folder.
   AnsiString LinkFileName(const AnsiString& href) const;
+  // An attribute of an element of the page as the page writes it. The
+  // editor holds a module tag inside a value (an address that names a pin,
+  // a meta tag's content) in its own internal form, which the user never
+  // typed and the module never reads: whatever shows a value to the user
+  // or compares it with the page's text takes it from here.
+  AnsiString WrittenAttribute(const htmldoc::TpsMarkupTag& tag, const AnsiString& name) const;
   // Hands a web or mail address to the desktop's "open"; anything else is
   // refused with a message. True when it was handed over.
   bool OpenLinkInBrowser(const AnsiString& href);

@@ -96,9 +96,22 @@ bool AddressesAnotherSite(const AnsiString& reference) {
 Integer LineOfLink(const AnsiString& html, const AnsiString& reference) {
   const AnsiString lower = rtl::LowerCase(html);
   for (size_t at = lower.find("<link"); at != AnsiString::npos; at = lower.find("<link", at + 1)) {
-    const size_t end = html.find('>', at);
-    if (html.substr(at, end == AnsiString::npos ? AnsiString::npos : end - at).find(reference) == AnsiString::npos)
-      continue;
+    // The element ends at the first '>' outside its quoted values: an
+    // address may hold a module tag, whose "-->" ends nothing.
+    size_t end = at;
+    char quote = 0;
+    char before = 0;  // the last character outside a value that is no blank
+    for (; end < html.size() && (quote || html[end] != '>'); ++end) {
+      const char c = html[end];
+      if (quote) {
+        if (c == quote) quote = 0;
+      } else if ((c == '"' || c == '\'') && before == '=') {
+        quote = c;
+      } else if (c != ' ' && c != '\t' && c != '\r' && c != '\n') {
+        before = c;
+      }
+    }
+    if (html.substr(at, end - at).find(reference) == AnsiString::npos) continue;
     Integer line = 0;
     for (size_t i = 0; i < at; ++i)
       if (html[i] == '\r' || (html[i] == '\n' && (i == 0 || html[i - 1] != '\r'))) ++line;
@@ -159,13 +172,16 @@ void Tfrm_Main::RunPreview() {
   // The module serves the page with the sheets it links to only when they
   // are active files of the project; the preview shows what it serves.
   const htmldoc::TpsMarkupTagList& links = HTMLEdit->LinkTags();
+  AnsiString written;
   for (Integer i = 0; i < links.Count(); ++i) {
     const htmldoc::TpsMarkupTag& link = *links.GetTag(i);
-    const AnsiString href = link.GetAttribute("href");
+    const AnsiString href = WrittenAttribute(link, "href");
     if (rtl::LowerCase(link.GetAttribute("rel")) != "stylesheet" || href.empty() || AddressesAnotherSite(href) ||
         prjManager_->ServedFile(href))
       continue;
-    const Integer line = LineOfLink(html, href);
+    // Numbered as the HTML view numbers the page, which shows it written.
+    if (written.empty()) written = webExt_->SavePage(html);
+    const Integer line = LineOfLink(written, href);
     const AnsiString where = line >= 0 ? "Line " + rtl::IntToStr(line + 1) + ": " : AnsiString();
     entries->AddObject(where + "Style sheet not in the project, the module does not serve it: " + href,
                        rtl::IntToObject(line >= 0 ? line : kNoLine));

@@ -156,15 +156,15 @@ void Tfrm_Main::SyncViews() {
     for (Integer i = 0; i < meta.Count(); ++i) {
       const htmldoc::TpsMarkupTag* tag = meta.GetTag(i);
       vcl::TListItem* item = lv_Meta->Items()->Add();
-      const AnsiString httpEquiv = tag->GetAttribute("http-equiv");
+      const AnsiString httpEquiv = WrittenAttribute(*tag, "http-equiv");
       if (!httpEquiv.empty()) {
         item->SetCaption("HTTP-EQUIV");
         item->SubItems()->Add(httpEquiv);
       } else {
         item->SetCaption("NAME");
-        item->SubItems()->Add(tag->GetAttribute("name"));
+        item->SubItems()->Add(WrittenAttribute(*tag, "name"));
       }
-      item->SubItems()->Add(tag->GetAttribute("content"));
+      item->SubItems()->Add(WrittenAttribute(*tag, "content"));
     }
   } else if (page == ts_InternetExplorer) {
     RunPreview();
