@@ -6,6 +6,7 @@
 
 #include "rtl/Convert.h"
 #include "vcl/QtHost.h"
+#include "vcl/WinApi.h"
 
 namespace vcl {
 
@@ -89,6 +90,11 @@ void TSpinEdit::SetEditorEnabled(bool v) {
 void TSpinEdit::SetText(const AnsiString& s) {
   Integer v = 0;
   SetValue(rtl::TryStrToInt(s, v) ? v : minValue_);
+}
+
+void TSpinEdit::DoEnter() {
+  if (HandleAllocated() && GetKeyState(VK_LBUTTON) >= 0) static_cast<QSpinBox*>(Widget())->selectAll();
+  TWinControl::DoEnter();
 }
 
 void TSpinEdit::Change() {

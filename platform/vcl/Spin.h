@@ -29,6 +29,12 @@ class TSpinEdit : public TWinControl {
   void InitWidget() override;
   bool HasSurface() const override { return false; }
   virtual void Change();
+  // Reached from the keyboard or given the focus by the program, the field
+  // offers its whole number to be typed over, as a one-line edit does: a
+  // number typed into a field reached by Tab replaces the one shown and is
+  // never glued to it ("2" typed over "3" is 2, not 23). A click places the
+  // caret where it falls.
+  void DoEnter() override;
 
  private:
   Integer Clamp(Integer v) const;

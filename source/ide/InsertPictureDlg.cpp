@@ -2,6 +2,7 @@
 
 #include "ide/DialogParts.h"
 #include "rtl/Convert.h"
+#include "rtl/Exceptions.h"
 #include "rtl/Files.h"
 #include "rtl/Strings.h"
 #include "vcl/Dialogs.h"
@@ -28,6 +29,19 @@ TfrmInsertPicture::TfrmInsertPicture(TComponent* owner) : TForm(owner) {
   // The picture's file: chosen with Browse, or typed (a name alone is
   // looked for in the folder Browse starts in, the project's).
   edtSource = PlaceControl<TEdit>(this, "edtSource", 8, 26, 336, 21);
+  // A name typed and left is taken at once, as one chosen by Browse: the
+  // size fields show the picture's own size before the user types one, and
+  // Ok keeps what was typed there. Taken only at Ok, the picture's own size
+  // replaced the size typed after the name. A name that is no picture file
+  // stays for Ok to tell of.
+  edtSource->OnExit = [this](TObject*) {
+    const AnsiString typed = TypedFile();
+    if (typed.empty() || typed == pictureFile_ || !rtl::FileExists(typed)) return;
+    try {
+      TakePicture(typed);
+    } catch (const rtl::Exception&) {
+    }
+  };
   Button1 = PlaceControl<TButton>(this, "Button1", 352, 24, 80, 25);
   Button1->SetCaption("Browse");
   Button1->OnClick = [this](TObject* s) { Button1Click(s); };

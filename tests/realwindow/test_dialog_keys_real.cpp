@@ -24,6 +24,7 @@
 #include "DialogScript.h"
 #include "DialogWalk.h"
 #include "RealWindowRig.h"
+#include "TableAsRead.h"
 #include "core/forms/CustTagEditU.h"
 #include "core/forms/DeviceConfigU.h"
 #include "core/forms/DeviceSelU.h"
@@ -32,6 +33,7 @@
 #include "ide/CommandForms.h"
 #include "ide/CreateLinkOrAnchorDlg.h"
 #include "ide/InsertPictureDlg.h"
+#include "ide/InsertTableDlg.h"
 #include "ribbon/RorIvezEviPager.h"
 #include "rtl/Files.h"
 #include "controls/LumGlowButton.h"
@@ -1221,6 +1223,85 @@ TEST(DialogKeys, InsertPictureTakesATypedNameAndOkAsksForAMissingPicture) {
   const std::string body = FlatBody(form->HTMLEdit->SaveToString(false, false));
   EXPECT_NE(body.find("src=\"dot.png\""), std::string::npos) << body;
   EXPECT_NE(body.find("width=\"6\""), std::string::npos) << "the typed picture's own size: " << body;
+}
+
+// Fault: a number field reached by Tab, or holding the focus when its
+// dialog opened, kept the number it showed and took the typed digits
+// beside it: Insert Table opened on 3 columns and 2 rows, typed 2, Tab, 3,
+// Tab, 150 gave 23 columns, 32 rows and a width of 1300. A number field
+// entered from the keyboard offers its number to be typed over, as a text
+// field does. Fault with it: a picture's name typed into Insert Picture was
+// taken only at Ok, whose picture's own size then replaced the size typed
+// after the name. The name is taken when the user leaves it, as one chosen
+// by Browse, and the size typed after it stands.
+TEST(DialogKeys, ANumberTypedIntoAFieldReachedByTheKeysReplacesTheOneShown) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  testkit::RealInput& input = w.Input();
+  ide::Tfrm_Main* form = w.Form();
+  ide::CreateCommandForms();
+  const std::string page = w.OpenPage("numbers.htm", "<html><body><p>Tanks here</p></body></html>");
+  QImage dot(6, 4, QImage::Format_RGB32);
+  dot.fill(Qt::blue);
+  ASSERT_TRUE(dot.save(QString::fromStdString(w.Folders().Project() + "dot.png")));
+  w.ClickText("here", true);
+
+  ModalSteps table(input);
+  table.On<ide::TfrmInsertTable>("2, Tab, 3, Tab, 150, Return", [&](ide::TfrmInsertTable* d) {
+    w.Shot("table-opened");
+    EXPECT_EQ(d->ActiveControl(), static_cast<vcl::TWinControl*>(d->edColumns));
+    EXPECT_EQ(d->edColumns->Value(), 3);
+    EXPECT_EQ(d->edRows->Value(), 2);
+    input.Type("2");
+    input.Key(Qt::Key_Tab);
+    input.Type("3");
+    input.Key(Qt::Key_Tab);
+    input.Type("150");
+    w.Shot("table-typed");
+    EXPECT_EQ(d->edColumns->Value(), 2);
+    EXPECT_EQ(d->edRows->Value(), 3);
+    EXPECT_EQ(d->edWidth->Value(), 150);
+    input.Key(Qt::Key_Return);
+    EXPECT_EQ(d->ModalResult(), vcl::mrOk);
+  });
+  table.Start();
+  w.ClickCommand(form->TableAct);
+  input.WaitFor([&] { return table.Done(); });
+  EXPECT_TRUE(table.Done()) << table.Pending();
+  w.Shot("table-inserted");
+
+  // The picture's name, then Tab past Browse and the alignment to its width.
+  w.ClickText("here", true);
+  ModalSteps picture(input);
+  picture.On<ide::TfrmInsertPicture>("dot.png, Tab x3, 12, Return", [&](ide::TfrmInsertPicture* d) {
+    input.Type("dot.png");
+    input.Key(Qt::Key_Tab);
+    input.Key(Qt::Key_Tab);
+    input.Key(Qt::Key_Tab);
+    ASSERT_TRUE(input.WaitFor([&] { return d->edtWidth->Focused(); })) << "Tab did not reach the width";
+    input.Type("12");
+    w.Shot("picture-typed");
+    EXPECT_EQ(d->edtWidth->Value(), 12);
+    input.Key(Qt::Key_Return);
+    EXPECT_EQ(d->ModalResult(), vcl::mrOk);
+  });
+  picture.Start();
+  w.ClickCommand(form->ImageAct);
+  input.WaitFor([&] { return picture.Done(); });
+  EXPECT_TRUE(picture.Done()) << picture.Pending();
+  w.Shot("picture-inserted");
+
+  input.Key(Qt::Key_S, Qt::ControlModifier);
+  input.Settle();
+  const TableAsRead tables = ReadBackTables(page);
+  EXPECT_EQ(tables.Tables, 1) << Slurp(page);
+  EXPECT_EQ(tables.Rows, 3) << Slurp(page);
+  EXPECT_EQ(tables.Cells, 6) << Slurp(page);
+  const std::string body = FlatBody(Slurp(page));
+  EXPECT_NE(body.find("<table width=\"150\""), std::string::npos) << body;
+  EXPECT_NE(body.find("src=\"dot.png\""), std::string::npos) << body;
+  EXPECT_NE(body.find("width=\"12\" height=\"8\""), std::string::npos)
+      << "the typed width, the height kept in proportion: " << body;
 }
 
 // Fault: the link boxes were filled with "http://" for the user to type
