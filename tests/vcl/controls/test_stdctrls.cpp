@@ -870,4 +870,32 @@ TEST_F(StdCtrlsTest, AnEditEnteredWithoutAClickOffersItsWholeTextWhenItAutoSelec
   }
 }
 
+// A number field does the same: entered from the keyboard or by the
+// program it offers its number to be typed over; a click places the caret
+// in it, the number kept.
+TEST_F(StdCtrlsTest, ASpinEditEnteredWithoutAClickOffersItsWholeNumber) {
+  auto* before = Add<TEdit>(10, 10, 120, 21);
+  for (const bool byClick : {false, true}) {
+    SCOPED_TRACE(byClick ? "clicked" : "focus from the program");
+    auto* spin = Add<TSpinEdit>(10, 40, 100, 22);
+    spin->SetMaxValue(99999);
+    spin->SetValue(300);
+    before->SetFocus();
+    Pump();
+    ASSERT_TRUE(before->Focused());
+    auto* line = spin->Widget()->findChild<QLineEdit*>();
+    ASSERT_NE(line, nullptr);
+    if (byClick)
+      QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(2, line->height() / 2));
+    else
+      spin->SetFocus();
+    Pump();
+    ASSERT_TRUE(spin->Focused());
+    EXPECT_EQ(line->selectedText().size(), byClick ? 0 : 3);
+    QTest::keyClicks(line, "42");
+    EXPECT_EQ(spin->Value(), byClick ? 42300 : 42);
+    Free(spin);
+  }
+}
+
 }  // namespace
