@@ -2297,3 +2297,64 @@ TEST(VisualFidelity, ABlocksWidthLimitsAndEmsGiveItTheEnginesBox) {
                                                     {qRgb(0, 255, 0), "BODY/DIV2"}});
               });
 }
+
+// Fault: a block the page places by "position: absolute" or "fixed" was
+// drawn in the flow where it was written, as wide as the page, and the
+// words after it stood below it, where the engine draws it at its offsets,
+// as wide as its words or its width, and moves what follows up into its
+// place. The same from a linked sheet, the page's style element and a
+// tag's own style, against the page and against a positioned block.
+TEST(VisualFidelity, ABlockOutOfTheFlowIsDrawnWhereItsOffsetsPutIt) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  w.WriteProjectFile("placed.css", ".placed { position: absolute; top: 260px; left: 200px; width: 180px; "
+                                   "background-color: #ffff00 }\n");
+  InBothModes(w, "out-of-flow",
+              "<link rel=\"stylesheet\" href=\"placed.css\">"
+              "<style>.pinned { position: fixed; top: 330px; left: 60px; background-color: #00ffff } "
+              ".frame { position: relative; margin-left: 40px; padding: 0 } "
+              ".inner { position: absolute; left: 250px; top: 0; margin: 0; padding: 0; "
+              "background-color: #ff00ff }</style>",
+              "<div class=\"placed\"><span>Lifted</span> words</div>"
+              "<p><span>Following</span></p>"
+              "<div class=\"pinned\"><span>Pinned</span></div>"
+              "<div class=\"frame\"><div class=\"inner\"><span>Framed</span></div><p><span>Beside</span></p></div>"
+              "<div style=\"position: absolute; top: 400px; left: 320px; width: 100px; "
+              "background-color: #00ff00\"><span>Styled</span></div>"
+              "<p><span>Last</span></p>",
+              [&](const std::string& aPage, bool) {
+                // What follows a block out of the flow stands where the
+                // engine moved it up to, down and across.
+                ExpectWordsWhereTheEngineHasThem(w, aPage, {
+                    {"Following", "BODY/P2/SPAN0", WordEdge::Left},
+                    {"Beside", "BODY/DIV2/P0/SPAN0", WordEdge::Left},
+                    {"Last", "BODY/P3/SPAN0", WordEdge::Left},
+                }, 3);
+                // The blocks out of the flow across; down, from one to the
+                // next, since the view starts the page's first line lower
+                // than the engine does.
+                ExpectWordsWhereTheEngineHasThem(w, aPage, {
+                    {"Lifted", "BODY/DIV0/SPAN0", WordEdge::Left},
+                    {"Pinned", "BODY/DIV1/SPAN0", WordEdge::Left},
+                    {"Framed", "BODY/DIV2/DIV0/SPAN0", WordEdge::Left},
+                    {"Styled", "BODY/DIV3/SPAN0", WordEdge::Left},
+                }, 3, false);
+                const std::map<std::string, EngineBox> engine = EngineBoxes(aPage, 800);
+                const struct {
+                  const char *From, *To, *FromPath, *ToPath;
+                } steps[] = {{"Lifted", "Pinned", "BODY/DIV0/SPAN0", "BODY/DIV1/SPAN0"},
+                             {"Pinned", "Styled", "BODY/DIV1/SPAN0", "BODY/DIV3/SPAN0"},
+                             {"Beside", "Framed", "BODY/DIV2/P0/SPAN0", "BODY/DIV2/DIV0/SPAN0"}};
+                for (const auto& step : steps) {
+                  SCOPED_TRACE(std::string(step.From) + " to " + step.To);
+                  ASSERT_TRUE(engine.count(step.FromPath) && engine.count(step.ToPath));
+                  EXPECT_NEAR(w.TextRectInEditor(step.To).top() - w.TextRectInEditor(step.From).top(),
+                              engine.at(step.ToPath).Top - engine.at(step.FromPath).Top, 3);
+                }
+                ExpectGroundsWhereTheEngineHasThem(w, aPage,
+                                                   {{qRgb(255, 255, 0), "BODY/DIV0"},
+                                                    {qRgb(0, 255, 255), "BODY/DIV1"},
+                                                    {qRgb(255, 0, 255), "BODY/DIV2/DIV0"},
+                                                    {qRgb(0, 255, 0), "BODY/DIV3"}});
+              });
+}

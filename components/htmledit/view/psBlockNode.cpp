@@ -495,11 +495,14 @@ void TpsBlockNode::UpdateHeight() {
         candidateBottom = bottom;
       }
     }
-    // A block floated beside the flow inside this one, as low as it reaches.
+    // A block floated beside the flow inside this one, as low as it
+    // reaches; one out of the flow only in the page, which scrolls to it.
     if (Manager && Manager->HasSideFloats()) {
       const Integer top = GetAbsoluteTop();
       for (TpsWindow* f : Manager->SideFloats()) {
-        if (f == this || f->WindowFlags.GetFlag(wfBeingLaidOut) || !f->IsWithin(this)) continue;
+        if (f == this || f->WindowFlags.GetFlag(wfBeingLaidOut) || !f->IsWithin(this) ||
+            (f->WindowFlags.GetFlag(wfOutOfFlow) && !IsRoot()))
+          continue;
         const Integer fTop = f->GetAbsoluteTop() - top, bottom = fTop + f->Height - 1;
         if (!candidate || bottom > candidateBottom) {
           candidate = f;

@@ -243,12 +243,6 @@ void TpsDivNode::AdjustWidth() {
   // its parts size themselves by their columns.
   const Byte code = TpsDataChunk::TagCodeOf(OpeningTag);
   if (code < htmldoc::TAG_H1 || code > htmldoc::TAG_LI) return;
-  // A block a browser takes out of the flow the view lays in it, as wide
-  // as its room.
-  if (const auto* position =
-          dynamic_cast<const htmldoc::TpsCSSPositionAttribute*>(StyleStack->GetOwnAttribute(htmldoc::CSS_POSITION));
-      position && position->Known() && position->Value() >= 2)
-    return;
   const Integer room = Width;
   // A share of the room a table measuring its cells leaves open is none:
   // a browser sizes the cell by the block's content, then the share of
@@ -290,6 +284,11 @@ void TpsDivNode::AdjustWidth() {
   AutoMarginRoom = autoLeft || autoRight ? free : 0;
 }
 
+namespace {
+// Wider than any line of a page: what a block's content takes unbroken.
+constexpr Integer kUnbrokenRoom = Integer(1) << 18;
+}  // namespace
+
 void TpsDivNode::LayoutChunk(TpsDataChunk& aChunk) {
   TpsDocumentNode::LayoutChunk(aChunk);
   std::unique_ptr<TpsDataChunk> content = SplitBlockChunk(aChunk);
@@ -310,29 +309,123 @@ void TpsDivNode::LayoutChunk(TpsDataChunk& aChunk) {
   StyleStack->SaveState(1);
   LoadBackgroundImage();
   LoadBoxMetrics(true, true, true);
+  ReadPlacement();
+  const bool outOfFlow = WindowFlags.GetFlag(wfOutOfFlow);
   // Adjoining vertical margins collapse: the larger stands, not the sum.
-  const Integer collapsed = CollapseTopMargin(MarginTop);
-  InsetTop -= MarginTop - collapsed;
-  MarginTop = collapsed;
+  // Those of a block out of the flow adjoin nothing.
+  if (!outOfFlow) {
+    const Integer collapsed = CollapseTopMargin(MarginTop);
+    InsetTop -= MarginTop - collapsed;
+    MarginTop = collapsed;
+  }
   const bool labelled = Editor && Editor->RevealTags() && OpeningTag;
   if (labelled)
     if (TpsAbstractCanvas* canvas = Editor->ScreenCanvas())
       ReserveLabelRoom(TpsStickyWindow::LabelRoom(*canvas, LabelCaption()));
   LoadBackgroundColor();
-  if (!WindowFlags.GetFlag(wfContentTakenOut)) {
+  const bool placed = !WindowFlags.GetFlag(wfContentTakenOut);
+  if (placed) {
     Integer left = 0, top = 0, width = 0;
     if (auto* parent = dynamic_cast<TpsBlockNode*>(Parent)) parent->GetContentMetrics(left, top, width);
     left += customLeft;
     width = std::max<Integer>(0, width - customLeft - customRight);
     SetBounds(left, top, width, 0);
+    if (outOfFlow) PlaceOutOfFlow(false);
     AdjustWidth();
-    ClearFloats();
+    if (!outOfFlow) ClearFloats();
+  }
+  // A block out of the flow without a width of its own, or both sides to
+  // span, is as wide as its content on unbroken lines, at most its room:
+  // laid out once on a room no line fills, then again at that width.
+  if (placed && outOfFlow && !StyledContentWidth && !FSpansOffsets) {
+    const Integer room = Width;
+    std::unique_ptr<TpsDataChunk> unbuilt = content->Clone(false);
+    Width = kUnbrokenRoom;
+    BuildChildren(*content);
+    const Integer natural = TpsTableNode::NaturalWidthOf(this);
+    TpsWindow* root = GetRoot();
+    for (TpsWindow* f : TpsWindowList(root->FloatingWindows()))
+      if (OwnsFloat(f)) root->FreeChild(f);
+    while (ChildCount() > 0) FreeChild(Child(ChildCount() - 1));
+    content->Clear();
+    content->InsertChunk(*unbuilt, nullptr, true);
+    Width = std::min(natural, room);
   }
   BuildChildren(*content);
+  if (placed && outOfFlow) PlaceOutOfFlow(true);
   if (labelled) AddRevealTagsLabel();
   SaveStyleEndState();
   WindowFlags.SetFlag(wfBeingLaidOut, false);
   if (!content->IsEmpty()) throw EpsHtmlEditException("TpsDivNode.LayoutChunk: div could not be layouted!");
+}
+
+void TpsDivNode::ReadPlacement() {
+  const auto* position =
+      dynamic_cast<const htmldoc::TpsCSSPositionAttribute*>(StyleStack->GetOwnAttribute(htmldoc::CSS_POSITION));
+  Placement = position && position->Known() ? position->Value() : 0;
+  // Paragraphs, divs, headings, quotes, lists and their items leave the
+  // flow; a table and its parts keep to the rows and columns they make.
+  const Byte code = TpsDataChunk::TagCodeOf(OpeningTag);
+  const bool out = Placement >= 2 && code >= htmldoc::TAG_H1 && code <= htmldoc::TAG_LI &&
+                   dynamic_cast<TpsBlockNode*>(Parent) && !TpsTableNode::WithinAMeasure(this);
+  if (out == WindowFlags.GetFlag(wfOutOfFlow)) return;
+  WindowFlags.SetFlag(wfOutOfFlow, out);
+  WindowFlags.SetFlag(wfSideFloat, out);
+  if (!Manager) return;
+  if (out)
+    Manager->AddSideFloat(this);
+  else
+    Manager->RemoveSideFloat(this);
+}
+
+void TpsDivNode::PlaceOutOfFlow(bool aLaidOut) {
+  TpsWindow* root = GetRoot();
+  if (!Parent || !root) return;
+  // The padding box of the nearest block around it that has a position
+  // of its own; else, and always for a fixed block, the first screen of
+  // the page, which a browser places both against before any scrolling.
+  TpsDivNode* around = nullptr;
+  if (Placement != 3)
+    for (TpsWindow* w = Parent; w && !around; w = w->GetParent())
+      if (auto* div = dynamic_cast<TpsDivNode*>(w); div && div->Placement != 0) around = div;
+  Integer cbLeft = 0, cbTop = 0, cbWidth = 0, cbHeight = 0;
+  if (around) {
+    cbLeft = around->GetAbsoluteLeft() + around->MarginLeft + around->BorderLeft;
+    cbTop = around->GetAbsoluteTop() + around->MarginTop + around->BorderTop;
+    cbWidth = around->Width - around->MarginLeft - around->BorderLeft - around->MarginRight - around->BorderRight;
+    // Its height is known once it is laid out, after the blocks in it.
+    cbHeight = around->WindowFlags.GetFlag(wfBeingLaidOut)
+                   ? -1
+                   : around->Height - around->MarginTop - around->BorderTop - around->MarginBottom -
+                         around->BorderBottom;
+  } else {
+    const Integer client = Editor ? Editor->ClientWidth() : 0;
+    cbWidth = client > 0 ? client : root->GetAbsoluteLeft() + root->Width;
+    const Integer high = Editor ? Editor->ClientHeight() : 0;
+    cbHeight = high > 0 ? high : -1;
+  }
+  const auto offset = [this](Integer aId, Integer aRoom) -> std::optional<Integer> {
+    const htmldoc::TpsCSSAttribute* given = StyleStack->GetOwnAttribute(aId);
+    if (!given) return std::nullopt;
+    return BoxLengthPixels(given->GetAsString(), aRoom);
+  };
+  const std::optional<Integer> left = offset(htmldoc::CSS_LEFT, cbWidth), right = offset(htmldoc::CSS_RIGHT, cbWidth);
+  const std::optional<Integer> top = offset(htmldoc::CSS_TOP, std::max<Integer>(cbHeight, 0));
+  const std::optional<Integer> bottom = cbHeight < 0 ? std::nullopt : offset(htmldoc::CSS_BOTTOM, cbHeight);
+  const Integer parentLeft = Parent->GetAbsoluteLeft(), parentTop = Parent->GetAbsoluteTop();
+  if (!aLaidOut) {
+    // The room across: between the sides given, else from where it stands
+    // to the far side of the block it is placed in.
+    FSpansOffsets = left && right;
+    const Integer from = left ? cbLeft + *left : parentLeft + Left;
+    const Integer to = cbLeft + cbWidth - right.value_or(0);
+    if (left) Left = from - parentLeft;
+    Width = std::max<Integer>(0, to - from);
+    if (top) Top = cbTop + *top - parentTop;
+    return;
+  }
+  if (right && !left) Left = cbLeft + cbWidth - *right - Width - parentLeft;
+  if (bottom && !top) Top = cbTop + cbHeight - *bottom - Height - parentTop;
 }
 
 namespace {

@@ -48,6 +48,10 @@ class TpsDivNode : public TpsBlockNode {
   // block's box and its other margins alone).
   std::optional<Integer> StyledContentWidth;
   Integer AutoMarginRoom = 0;
+  // The block's own "position": 0 in the flow ("static"), 1 relative, 2
+  // absolute, 3 fixed. A block of 1 to 3 is what the blocks out of the
+  // flow inside it are placed against.
+  Byte Placement = 0;
   // The content, before the children are built.
   virtual void InspectContent(htmldoc::TpsDataChunk& aContent) {}
   // What follows the block in the parent's list.
@@ -109,6 +113,17 @@ class TpsDivNode : public TpsBlockNode {
   bool LiesOnOnePage();
 
  private:
+  // The block's own "position", and, out of the flow, its flags and its
+  // listing with the manager.
+  void ReadPlacement();
+  // The offsets of a block out of the flow: where it stands against the
+  // block it is placed in (its width too when both sides are given). The
+  // sides it leaves "auto" stay where the flow put it. aLaidOut: its
+  // height is known, so that "bottom" places it.
+  void PlaceOutOfFlow(bool aLaidOut);
+  // Out of the flow with both "left" and "right" given: its width spans
+  // the room between them.
+  bool FSpansOffsets = false;
   // A line as it stood when taken out: where, and the elements it showed
   // (the cursor left out: the caret is drawn apart).
   struct TpsLineTakenOut {

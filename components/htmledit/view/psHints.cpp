@@ -68,7 +68,9 @@ void TpsOverlappingWindows::Update(bool aExcludeOwn) {
   // in aside.
   if (!manager->HasSideFloats()) return;
   for (TpsWindow* f : manager->SideFloats()) {
-    if (f->WindowFlags.GetFlag(wfBeingLaidOut) || Node->IsWithin(f)) continue;
+    // No line makes room for a block out of the flow: a browser draws it
+    // over them.
+    if (f->WindowFlags.GetFlag(wfBeingLaidOut) || f->WindowFlags.GetFlag(wfOutOfFlow) || Node->IsWithin(f)) continue;
     const TpsRect r = f->GetAbsoluteRect();
     if (r.Top > mine.Bottom || !htmldoc::RectsIntersect(r, mine)) continue;
     if (TpsWindow::FirstInDocumentOrder(Node, f) == Node) continue;

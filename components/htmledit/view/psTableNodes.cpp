@@ -483,7 +483,8 @@ Integer TpsTableNode::NaturalWidthOf(TpsWindow* aNode) {
   // alignment put it, the room beside it its own.
   Integer widest = 0;
   for (TpsWindow* c : block->ChildList()) {
-    if (c->WindowFlags.GetFlag(wfFloating)) continue;
+    // A block out of the flow widens nothing around it.
+    if (c->WindowFlags.GetFlag(wfFloating) || c->WindowFlags.GetFlag(wfOutOfFlow)) continue;
     if (dynamic_cast<TpsTableNode*>(c)) {
       widest = std::max(widest, c->Width);
       continue;
@@ -1372,7 +1373,8 @@ Integer TpsTableNode::LeastWidthOf(TpsWindow* aNode) {
   if (!block) return 0;
   Integer widest = 0;
   for (TpsWindow* c : block->ChildList()) {
-    if (c->WindowFlags.GetFlag(wfFloating)) continue;
+    // A block out of the flow widens nothing around it.
+    if (c->WindowFlags.GetFlag(wfFloating) || c->WindowFlags.GetFlag(wfOutOfFlow)) continue;
     if (dynamic_cast<TpsTableNode*>(c)) {
       widest = std::max(widest, LeastWidthOf(c));
       continue;

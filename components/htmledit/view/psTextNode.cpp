@@ -1835,7 +1835,8 @@ void TpsTextNode::FindFreePlace(TpsImageNode* aImage, Integer aY0, bool aLeft, I
   if (Manager && Manager->HasSideFloats()) {
     const Integer rootLeft = root->GetAbsoluteLeft(), rootTop = root->GetAbsoluteTop();
     for (TpsWindow* side : Manager->SideFloats()) {
-      if (side->WindowFlags.GetFlag(wfBeingLaidOut) || IsWithin(side) || FirstInDocumentOrder(this, side) == this)
+      if (side->WindowFlags.GetFlag(wfBeingLaidOut) || side->WindowFlags.GetFlag(wfOutOfFlow) || IsWithin(side) ||
+          FirstInDocumentOrder(this, side) == this)
         continue;
       const TpsRect r = side->GetAbsoluteRect();
       placed.push_back({r.Left - rootLeft, r.Top - rootTop, r.Right - rootLeft, r.Bottom - rootTop});

@@ -56,6 +56,11 @@ constexpr Integer wfFloatPlaced = 5;
 // right by its "align"): it stays among its parent's children, the blocks
 // after it start at its top and their lines make room for it.
 constexpr Integer wfSideFloat = 6;
+// A block a browser takes out of the flow and places by its offsets
+// ("position: absolute" or "fixed"). It is flagged wfSideFloat as well, so
+// that what follows starts where it would have stood and it is painted and
+// hit over the flow, but no line makes room for it and no block clears it.
+constexpr Integer wfOutOfFlow = 7;
 
 class TpsWindow : public htmldoc::TpsEmbeddedNode {
  public:

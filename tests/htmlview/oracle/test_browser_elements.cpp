@@ -1894,3 +1894,112 @@ TEST(BrowserElements, ABlockHeldToAShareOfItsCellStandsInTheBrowsersBox) {
     ExpectSameBox(table + "0/DIV0", BorderBox(rows[t][0]->Child(0)), side.Browser);
   }
 }
+
+namespace {
+
+// A view node by the child indices that lead to it from aFrom.
+TpsWindow* NodeAt(TpsWindow* aFrom, std::initializer_list<Integer> aPath) {
+  TpsWindow* node = aFrom;
+  for (Integer i : aPath) {
+    if (!node || i >= node->ChildCount()) return nullptr;
+    node = node->Child(i);
+  }
+  return node;
+}
+
+// A word and the browser's span of it (the name alone is also a function's).
+using SpanWord = struct WordBox;
+
+}  // namespace
+
+// Fault: a block the page places by "position: absolute" or "fixed" stood
+// in the flow, where it was written, as wide as its room, and what followed
+// stood below it. A browser takes it out of the flow (what follows moves
+// up), places it by its offsets against the nearest block around it that
+// has a position of its own, or against the page's first screen, and makes
+// it as wide as its words when it has no width of its own.
+TEST(BrowserElements, ABlockOutOfTheFlowStandsWhereItsOffsetsPutIt) {
+  RequireMonoFont();
+  struct Block {
+    std::initializer_list<Integer> Node;
+    const char* Path;
+  };
+  struct Case {
+    const char* Name;
+    std::string Css;
+    std::string Body;
+    std::vector<Block> Blocks;
+    std::vector<SpanWord> Words;
+  } const cases[] = {
+      {"top and left, a width of its own",
+       ".a { position: absolute; top: 300px; left: 100px; width: 200px }",
+       "<p><span>First</span></p><div class=\"a\"><span>Boxed</span> words</div><p><span>Second</span></p>",
+       {{{0}, "BODY/P0"}, {{1}, "BODY/DIV0"}, {{2}, "BODY/P1"}},
+       {{u"Bo", 5, "BODY/DIV0/SPAN0"}, {u"Se", 6, "BODY/P1/SPAN0"}}},
+      {"as wide as its words",
+       ".a { position: absolute; top: 120px; left: 40px }",
+       "<div class=\"a\"><span>Short</span> line</div><p><span>After</span></p>",
+       {{{0}, "BODY/DIV0"}, {{1}, "BODY/P0"}},
+       {{u"Sh", 5, "BODY/DIV0/SPAN0"}, {u"Af", 5, "BODY/P0/SPAN0"}}},
+      {"words wider than the room left of its offset",
+       ".a { position: absolute; top: 0; left: 290px }",
+       "<p><span>Under</span></p><div class=\"a\"><span>Some</span> words that wrap <span>down</span></div>",
+       {{{1}, "BODY/DIV0"}},
+       {{u"So", 4, "BODY/DIV0/SPAN0"}, {u"do", 4, "BODY/DIV0/SPAN1"}, {u"Un", 5, "BODY/P0/SPAN0"}}},
+      {"right and top",
+       ".a { position: absolute; top: 50px; right: 30px; width: 100px }",
+       "<div class=\"a\"><span>East</span></div><p><span>Flow</span></p>",
+       {{{0}, "BODY/DIV0"}, {{1}, "BODY/P0"}},
+       {{u"Ea", 4, "BODY/DIV0/SPAN0"}}},
+      {"right alone, as wide as its word",
+       ".a { position: absolute; right: 0; top: 0 }",
+       "<p><span>Flow</span></p><div class=\"a\"><span>Word</span></div>",
+       {{{1}, "BODY/DIV0"}},
+       {{u"Wo", 4, "BODY/DIV0/SPAN0"}}},
+      {"left and right span it",
+       ".a { position: absolute; left: 50px; right: 70px; top: 200px }",
+       "<div class=\"a\"><span>Wide</span></div><p><span>Flow</span></p>",
+       {{{0}, "BODY/DIV0"}, {{1}, "BODY/P0"}},
+       {{u"Wi", 4, "BODY/DIV0/SPAN0"}, {u"Fl", 4, "BODY/P0/SPAN0"}}},
+      {"bottom, against the first screen",
+       ".a { position: absolute; bottom: 100px; left: 0; width: 80px }",
+       "<div class=\"a\"><span>Low</span></div><p><span>Flow</span></p>",
+       {{{0}, "BODY/DIV0"}, {{1}, "BODY/P0"}},
+       {{u"Lo", 3, "BODY/DIV0/SPAN0"}}},
+      {"fixed",
+       ".a { position: fixed; top: 10px; left: 20px; width: 150px }",
+       "<p><span>First</span></p><p><span>Second</span></p><div class=\"a\"><span>Pinned</span></div>"
+       "<p><span>Third</span></p>",
+       {{{2}, "BODY/DIV0"}, {{3}, "BODY/P2"}},
+       {{u"Pi", 6, "BODY/DIV0/SPAN0"}, {u"Th", 5, "BODY/P2/SPAN0"}}},
+      {"no offsets: where the flow had it, out of it",
+       ".a { position: absolute; width: 100px }",
+       "<p><span>First</span></p><div class=\"a\"><span>Lifted</span></div><p><span>Under</span></p>",
+       {{{1}, "BODY/DIV0"}, {{2}, "BODY/P1"}},
+       {{u"Li", 6, "BODY/DIV0/SPAN0"}, {u"Un", 5, "BODY/P1/SPAN0"}}},
+      {"against a positioned block around it",
+       "p { margin: 0; padding: 0 } .rel { position: relative; margin: 40px 0 0 30px; padding: 6px } "
+       ".in { position: absolute; left: 10px; top: 5px; width: 100px; margin: 0; padding: 0 }",
+       "<p><span>Above</span></p><div class=\"rel\"><p><span>Inside</span></p><div class=\"in\"><span>Placed</span>"
+       "</div><p><span>Below</span></p></div><p><span>After</span></p>",
+       {{{1}, "BODY/DIV0"}, {{1, 1}, "BODY/DIV0/DIV0"}, {{1, 2}, "BODY/DIV0/P1"}, {{2}, "BODY/P1"}},
+       {{u"Pl", 6, "BODY/DIV0/DIV0/SPAN0"}, {u"Be", 5, "BODY/DIV0/P1/SPAN0"}, {u"Af", 5, "BODY/P1/SPAN0"}}},
+      {"a paragraph and a heading",
+       "p.a { position: absolute; top: 60px; left: 200px } h3 { margin: 0; font-size: 20px } "
+       "h3.a { position: absolute; top: 100px; left: 10px }",
+       "<p class=\"a\"><span>Para</span></p><h3 class=\"a\"><span>Head</span></h3><p><span>Flow</span></p>",
+       {{{0}, "BODY/P0"}, {{1}, "BODY/H30"}, {{2}, "BODY/P1"}},
+       {{u"Pa", 4, "BODY/P0/SPAN0"}, {u"He", 4, "BODY/H30/SPAN0"}, {u"Fl", 4, "BODY/P1/SPAN0"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Side side(c.Body, c.Css);
+    ASSERT_FALSE(side.Browser.empty()) << "the browser reported nothing";
+    for (const Block& b : c.Blocks) {
+      TpsWindow* node = NodeAt(side.Page.Body, b.Node);
+      ASSERT_NE(node, nullptr) << b.Path;
+      ExpectSameBox(b.Path, BorderBox(node), side.Browser);
+    }
+    ExpectWordsInTheBrowsersBoxes(side.Page.Body, c.Words, side.Browser);
+  }
+}
