@@ -588,3 +588,27 @@ TEST(BlockLayout, ContentNoNodeTakesFailsTheLayout) {
 }
 
 }  // namespace
+
+// A block out of the flow with no width of its own is laid out on unbroken
+// lines, then again at its content's width, the blocks out of the flow in it
+// (placed against it) freed with the first layout; what follows it stands
+// where it would have.
+TEST(BlockLayout, ABlockOutOfTheFlowWithoutAWidthIsLaidAgainAtItsContentsWidth) {
+  LayoutPage page(400, 300);
+  page.Load("<html><body><p>first</p><div class=\"a\">aaaa bbbb<div class=\"b\">cc</div></div><p>after</p>"
+            "</body></html>",
+            ".a { position: absolute; top: 50px; left: 100px } .b { position: absolute; top: 10px; right: 0 }");
+  ASSERT_EQ(page.Body->ChildCount(), 3);
+  TpsWindow* first = page.Body->Child(0);
+  TpsWindow* placed = page.Body->Child(1);
+  TpsWindow* after = page.Body->Child(2);
+  EXPECT_EQ(after->Top, first->Top + first->Height) << "what follows stands where the block would have";
+  EXPECT_EQ(placed->GetAbsoluteLeft(), 100);
+  EXPECT_EQ(placed->GetAbsoluteTop(), 50);
+  EXPECT_EQ(placed->Width, 9 * 8) << "as wide as its unbroken line";
+  ASSERT_EQ(placed->ChildCount(), 2);
+  TpsWindow* inner = placed->Child(1);
+  EXPECT_EQ(inner->Width, 2 * 8);
+  EXPECT_EQ(inner->GetAbsoluteLeft() + inner->Width, 100 + 9 * 8) << "against the block around it";
+  EXPECT_EQ(inner->GetAbsoluteTop(), 50 + 10);
+}
