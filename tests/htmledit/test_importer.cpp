@@ -266,7 +266,7 @@ TEST(HtmlImporter, AModuleTagInsideAStartTagStaysWhole) {
   const Case cases[] = {
       {"module tags in the titles of two paragraphs, nested quotes, a broken input",
        "input valu#u/>x><p title=<#t a=\xab\"0\" /> size=8 <#u/>x><p title=\"<#t a=\"<#v b=\\\"></p1\\\" />\" />\">",
-       "input valu#u/>x><p title=\"<#t a=\xef\xbf\xbd\"0\" />\" size=\"8\" <#u/> x=\"x\"></p>"
+       "input valu#u/>x><p title=\"<#t a=\xef\xbf\xbd\"0\" />\" size=\"8\" <#u/> x></p>"
        "<p title=\"<#t a=\"<#v b=\\\"></p1\\\">\" />\"></p>",
        {"p", "/p", "p", "/p"}},
       {"a start tag that never ends is words, its module tag goes", "x><p e=8<#u/>\"", "x>&lt;p e=8\"", {}},

@@ -254,13 +254,9 @@ TEST(FormControls, ClicksAndArrowKeysPutTheCaretBesideAControlAndTypingStaysOutO
   w.Shot("saved");
   const std::string saved = FlatBody(Slurp(page));
   for (const Step& s : steps) EXPECT_NE(saved.find(s.Saved), std::string::npos) << s.Saved << " is not in\n" << saved;
-  // Every control kept as written. (An edit in a table's cell writes a
-  // bare attribute of the other cells' fields out in full, "checked" as
-  // checked="checked", with or without the boxes: those rows are left out.)
-  for (const ControlRow& r : kRows)
-    if (std::string(r.Control).find(" checked>") == std::string::npos) {
-      EXPECT_NE(saved.find(r.Control), std::string::npos) << r.Control << " is lost";
-    }
+  // Every control kept as written, a bare "checked" too, though an edit in
+  // a table's cell writes the other cells' fields out again.
+  for (const ControlRow& r : kRows) EXPECT_NE(saved.find(r.Control), std::string::npos) << r.Control << " is lost";
 }
 
 // The view only draws: the page saved after a word typed in its last
@@ -1253,19 +1249,14 @@ TEST(FormControls, ACheckBoxATagChecksIsSavedAsWritten) {
   EXPECT_EQ(WithoutBlanksBesideTags(FlatBody(Slurp(page))), WithoutBlanksBesideTags(expected));
 
   // A word typed after the box's own words: the editor writes the form's
-  // controls out again, each bare attribute in full (the twin's too), and
-  // the box keeps its tags where they stood.
+  // controls out again, each bare attribute still bare (the twin's too),
+  // and the box keeps its tags where they stood.
   w.ClickText("enabled", true);
   w.Input().Type(" now");
   w.Input().Key(Qt::Key_S, Qt::ControlModifier);
   w.Input().Settle();
   w.Shot("saved-again");
   expected.insert(expected.find("enabled") + 7, " now");
-  for (const char* bare : {"-->checked<", "\" checked>"}) {
-    const size_t at = expected.find(bare);
-    ASSERT_NE(at, std::string::npos) << bare;
-    expected.insert(at + std::string(bare).size() - 1, "=\"checked\"");
-  }
   EXPECT_EQ(WithoutBlanksBesideTags(FlatBody(Slurp(page))), WithoutBlanksBesideTags(expected));
 }
 
@@ -1296,4 +1287,53 @@ TEST(FormControls, AModuleTagGluedToTheNextAttributeStaysInTheFieldsValue) {
             "E 1 p\nT 2 Address\nE 2 input name=ip size=16 type=text value=<!--(READ IP)-->\nT 2 given \"now\"\n"
             "E 1 p\nT 2 Closing words Zq7\n")
       << Slurp(page);
+}
+
+// Fault: a word typed in a settings form's table and saved wrote every
+// bare attribute of the form's fields and cells in full (checked as
+// checked="checked", a cell's nowrap as nowrap="nowrap", a field's
+// value, which a browser reads empty, as value="value"), and of an
+// attribute written twice the last one took the first's place: a box
+// written type="checkbox" ... type="text" came out a text field. Now the
+// saved page reads in a browser as the page as written does, with the
+// words typed, and a second edit and save keep it so.
+TEST(FormControls, BareAndRepeatedAttributesSaveAsABrowserReadsThem) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  const std::string head = "<html><head><title>Alarms</title></head><body>";
+  std::string body =
+      "<p>Alarm settings</p><form action=\"set.cgi\"><table border=\"0\" cellpadding=\"2\">"
+      "<tr><td nowrap>Alarm on</td><td><input type=checkbox name=alarm CHECKED> armed</td></tr>"
+      "<tr><td nowrap>Units</td><td><select name=unit multiple size=2><option selected>Litres</option>"
+      "<option>Cubic metres</option></select> flow</td></tr>"
+      "<tr><td>Mode</td><td><input type=\"checkbox\" name=mode type=\"text\" value=7> kept</td></tr>"
+      "<tr><td>Level</td><td><input name=level value readonly disabled size=4> cm</td></tr>"
+      "<tr><td align=left align=right>Siren</td><td><input type=radio name=s value=1 checked value=2> loud</td></tr>"
+      "</table></form><p>Closing words</p>";
+  const std::string tail = "</body></html>";
+  const std::string page = w.OpenPage("alarms.htm", head + body + tail);
+  w.Shot("opened");
+  // The page a browser would read, with the words typed where they were.
+  const auto expected = [&](const std::string& aName) {
+    return SavedBodyAsRead(w.WriteProjectFile(aName, head + body + tail));
+  };
+  const std::string asWritten = expected("as-written.htm");
+  ASSERT_NE(asWritten.find("E 6 input checked= name=alarm type=checkbox"), std::string::npos) << asWritten;
+
+  w.ClickText("armed", true);
+  w.Input().Type(" now");
+  w.Input().Key(Qt::Key_S, Qt::ControlModifier);
+  w.Input().Settle();
+  w.Shot("saved");
+  body.insert(body.find("armed") + 5, " now");
+  EXPECT_EQ(SavedBodyAsRead(page), expected("typed.htm")) << Slurp(page);
+
+  // Another edit, in another cell, and another save.
+  w.ClickText("loud", true);
+  w.Input().Type(" too");
+  w.Input().Key(Qt::Key_S, Qt::ControlModifier);
+  w.Input().Settle();
+  w.Shot("saved-again");
+  body.insert(body.find("loud") + 4, " too");
+  EXPECT_EQ(SavedBodyAsRead(page), expected("typed-again.htm")) << Slurp(page);
 }

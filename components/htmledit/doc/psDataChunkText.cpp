@@ -375,7 +375,7 @@ void AppendTagTextUtf8(std::string& aOut, const TpsHtmlTag& aTag) {
   aOut += aTag.GetTagType() == ttClosing ? "</" : "<";
   aOut += aTag.GetName();
   for (Integer i = 0, n = aTag.GetAttributeCount(); i < n; ++i)
-    AppendAttributeText(aOut, aTag.GetAttributeName(i), aTag.GetAttributeValue(i));
+    AppendAttributeText(aOut, aTag.GetAttributeName(i), aTag.GetAttributeValue(i), aTag.IsBareAttribute(i));
   aOut += aTag.GetTagType() == ttEmpty ? " />" : ">";
   if (rtl::IsValidUtf8(std::string_view(aOut).substr(start))) return;
   const std::string text = aOut.substr(start);

@@ -144,28 +144,29 @@ bool ReadValue(View<Char> aBody, size_t aAt, bool aQuotedOnly, View<Char>& aValu
     aNext = stop;
     return true;
   }
-  // Unquoted: it may hold blanks, so its end is found from what follows.
-  // A producer tag in it is part of it, with the "=" and quotes of its
-  // own attributes; one after a blank stands between the attributes and
-  // ends it.
+  // Unquoted: it ends at a blank, as a browser ends it, so that a bare
+  // attribute after it ("<td width=5 nowrap>") stays an attribute of its
+  // own. A producer tag in it is part of it, with the "=", quotes and
+  // blanks of its own attributes; one after a blank stands between the
+  // attributes.
   size_t k = v;
   // Past the last producer tag in the value: the next attribute's name,
   // found by walking back from its "=", starts no earlier, or it would
   // take the tag's tail and leave its head in the value.
   size_t afterProducer = v;
-  while (k < end && aBody[k] != '=' && !IsQuote(aBody[k])) {
+  while (k < end && aBody[k] != '=' && !IsQuote(aBody[k]) && !IsTagBlank(aBody[k])) {
     const size_t producer = ProducerEndIn(aBody, k);
     if (producer == kNoTagEnd) {
       ++k;
       continue;
     }
-    if (k > v && IsTagBlank(aBody[k - 1])) {
-      aValue = TrimTrailing(aBody.substr(v, k - v));
-      aNext = k;
-      return true;
-    }
     k = producer + 1;
     afterProducer = k;
+  }
+  if (k < end && IsTagBlank(aBody[k])) {
+    aValue = aBody.substr(v, k - v);
+    aNext = k;
+    return true;
   }
   if (k == end) {
     size_t last = end;
@@ -330,8 +331,11 @@ void TpsMarkupTagParser::ParseAfterName(std::basic_string_view<Char> aBody, size
     }
     const size_t start = p;
     // A name ends where a producer tag follows it without a blank
-    // ("checked<!--(ENDIF)-->").
-    while (p < end && !IsTagBlank(body[p]) && body[p] != '=' && (p == start || ProducerEndIn(body, p) == kNoTagEnd))
+    // ("checked<!--(ENDIF)-->"). An "=" standing first (glued to a quoted
+    // value before it, title="a"="b") begins the name, as a browser reads
+    // it, rather than leave an attribute without a name.
+    while (p < end && !IsTagBlank(body[p]) && (body[p] != '=' || p == start) &&
+           (p == start || ProducerEndIn(body, p) == kNoTagEnd))
       ++p;
     View<Char> attribute = body.substr(start, p - start);
     if (IsSlashAlone(attribute)) {
@@ -343,7 +347,7 @@ void TpsMarkupTagParser::ParseAfterName(std::basic_string_view<Char> aBody, size
       View<Char> value;
       size_t next = 0;
       if (!ReadValue(body, afterName + 1, FQuotedValuesOnly, value, next)) break;
-      SetAttribute(AttributeName(attribute), ValueText(value));
+      ReadAttribute(AttributeName(attribute), ValueText(value), false);
       p = next;
       continue;
     }
@@ -356,7 +360,7 @@ void TpsMarkupTagParser::ParseAfterName(std::basic_string_view<Char> aBody, size
       attribute = attribute.substr(0, slash);
       p = start + slash;
     }
-    SetAttribute(AttributeName(attribute), ValueText(attribute));
+    ReadAttribute(AttributeName(attribute), ValueText(attribute), true);
   }
 }
 
@@ -446,16 +450,41 @@ void TpsMarkupTag::SetAttribute(const AnsiString& aName, const AnsiString& aValu
   const AnsiString& name = lowered.empty() ? aName : lowered;
   const Integer index = IndexOfName(name);
   const bool kept = !aValue.empty() || !FRemoveEmpty;
-  if (index < 0 ? kept : (!kept || FAttributes[index].Value != aValue)) NoteTagEdited(*this);
-  if (index >= 0) FAttributes[index].Value = aValue;
+  if (index < 0 ? kept : (!kept || FAttributes[index].Value != aValue || FAttributes[index].Bare))
+    NoteTagEdited(*this);
+  if (index >= 0) {
+    FAttributes[index].Value = aValue;
+    FAttributes[index].Bare = false;
+  }
   if (kept) {
     if (index < 0) FAttributes.push_back({name, aValue});
     AttributeChanged(name, aValue);
   } else if (index >= 0) {
     const AnsiString removed = name;
-    FAttributes.erase(FAttributes.begin() + index);
+    EraseNamed(removed);
     AttributeRemoved(removed);
   }
+  DoChange();
+}
+
+void TpsMarkupTag::EraseNamed(const AnsiString& aStoredName) {
+  std::erase_if(FAttributes, [&aStoredName](const Attribute& a) { return a.Name == aStoredName; });
+}
+
+void TpsMarkupTag::ReadAttribute(const AnsiString& aName, const AnsiString& aValue, bool aBare) {
+  AnsiString lowered;
+  if (FLowerCase && HasAsciiUpper(aName)) lowered = TpsStrings::LowerCase(aName);
+  const AnsiString& name = lowered.empty() ? aName : lowered;
+  if (IndexOfName(name) < 0) {
+    SetAttribute(name, aValue);
+    if (aBare && !FAttributes.empty() && FAttributes.back().Name == name) FAttributes.back().Bare = true;
+    return;
+  }
+  // An empty repeat the remove-empty flag would not keep is left out; it
+  // never counted for a browser.
+  if (aValue.empty() && FRemoveEmpty) return;
+  NoteTagEdited(*this);
+  FAttributes.push_back({name, aValue, aBare});
   DoChange();
 }
 
@@ -463,6 +492,10 @@ void TpsMarkupTag::AddProducerTag(const AnsiString& aText) {
   NoteTagEdited(*this);
   FAttributes.push_back({aText, AnsiString()});
   DoChange();
+}
+
+bool TpsMarkupTag::IsBareAttribute(Integer aIndex) const {
+  return aIndex >= 0 && aIndex < GetAttributeCount() && FAttributes[aIndex].Bare;
 }
 
 bool TpsMarkupTag::IsProducerTag(Integer aIndex) const {
@@ -507,18 +540,19 @@ AnsiString TpsMarkupTag::GetAttributeValue(Integer aIndex) const {
 
 void TpsMarkupTag::SetAttributeValue(Integer aIndex, const AnsiString& aValue) {
   if (aIndex < 0 || aIndex >= GetAttributeCount()) return;
-  if (FAttributes[aIndex].Value != aValue) NoteTagEdited(*this);
+  if (FAttributes[aIndex].Value != aValue || FAttributes[aIndex].Bare) NoteTagEdited(*this);
   FAttributes[aIndex].Value = aValue;
+  FAttributes[aIndex].Bare = false;
   AttributeChanged(FAttributes[aIndex].Name, aValue);
 }
 
 void TpsMarkupTag::RemoveAttribute(const AnsiString& aName) {
   // Most tags have no attribute: the name is not made normal for none.
   if (FAttributes.empty()) return;
-  const Integer index = IndexOfName(NormalName(aName));
-  if (index < 0) return;
+  const AnsiString name = NormalName(aName);
+  if (IndexOfName(name) < 0) return;
   NoteTagEdited(*this);
-  FAttributes.erase(FAttributes.begin() + index);
+  EraseNamed(name);
   AttributeRemoved(aName);
 }
 
@@ -544,7 +578,8 @@ AnsiString TpsMarkupTag::GetTextAs(Byte aTagType) const {
   AnsiString text;
   if (!FName.empty()) {
     text = (aTagType == ttClosing ? "</" : "<") + FName;
-    for (const auto& attribute : FAttributes) AppendAttributeText(text, attribute.Name, attribute.Value);
+    for (const auto& attribute : FAttributes)
+      AppendAttributeText(text, attribute.Name, attribute.Value, attribute.Bare);
     text += aTagType == ttEmpty ? " />" : ">";
   }
   if (OnGetText) OnGetText(const_cast<TpsMarkupTag*>(this), text);
@@ -573,10 +608,10 @@ bool IsProducerTagEntry(const AnsiString& aName, const AnsiString& aValue) {
   return OpensProducerTag(at, 0) && ProducerTagEnd(at, 0) == aName.size() - 1;
 }
 
-void AppendAttributeText(AnsiString& aOut, const AnsiString& aName, const AnsiString& aValue) {
+void AppendAttributeText(AnsiString& aOut, const AnsiString& aName, const AnsiString& aValue, bool aBare) {
   aOut += ' ';
   aOut += aName;
-  if (IsProducerTagEntry(aName, aValue)) return;
+  if (aBare || IsProducerTagEntry(aName, aValue)) return;
   aOut += '=';
   aOut += QuoteAttributeValue(aValue);
 }

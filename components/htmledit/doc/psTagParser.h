@@ -90,6 +90,12 @@ class TpsMarkupTagParser {
 
   // Called by Parse for every attribute it reads; the base ignores it.
   virtual void SetAttribute(const AnsiString& aName, const AnsiString& aValue) {}
+  // What Parse calls for each attribute it reads, in the order written:
+  // aBare when it stood without "=" and a value ("checked", "nowrap"),
+  // aValue then being its name as written. The base sets it as any other.
+  virtual void ReadAttribute(const AnsiString& aName, const AnsiString& aValue, bool aBare) {
+    SetAttribute(aName, aValue);
+  }
   // Called by Parse for a page-producer tag ("<#name ... />", a module
   // tag while the page is edited) that stands between the attributes, with
   // its text as written; the base ignores it.
@@ -148,7 +154,8 @@ class TpsMarkupTag : public TpsMarkupTagParser {
   const AnsiString& GetContent() const { return FContent; }
 
   // A name set twice keeps its first position and its last value; with the
-  // remove-empty flag an empty value deletes the attribute.
+  // remove-empty flag an empty value deletes the attribute (every entry of
+  // its name). A value set so is written in full, name="value".
   void SetAttribute(const AnsiString& aName, const AnsiString& aValue) override;
   void SetAttributeAsInteger(const AnsiString& aName, Integer aValue);
   // Empty when absent.
@@ -160,13 +167,17 @@ class TpsMarkupTag : public TpsMarkupTagParser {
   // Empty when aIndex is out of range.
   AnsiString GetAttributeName(Integer aIndex) const;
   AnsiString GetAttributeValue(Integer aIndex) const;
+  // Whether the entry at aIndex was read written bare, without "=" and a
+  // value, and is written back so (no value set on it since).
+  bool IsBareAttribute(Integer aIndex) const;
   // Whether the entry at aIndex is a page-producer tag standing between
   // the attributes: its name is the tag's text as written, its value
   // empty, and it is written back as that text alone, in its place.
   bool IsProducerTag(Integer aIndex) const;
   // Nothing when out of range; no OnChange.
   void SetAttributeValue(Integer aIndex, const AnsiString& aValue);
-  // No OnChange.
+  // Every entry of the name, so that no repeat of it comes forward in its
+  // place; no OnChange.
   void RemoveAttribute(const AnsiString& aName);
   void ClearAttributes();
 
@@ -192,13 +203,23 @@ class TpsMarkupTag : public TpsMarkupTagParser {
   // check box's two ENDIF tags) are both kept, and its text is not
   // lower-cased.
   void AddProducerTag(const AnsiString& aText) override;
+  // An attribute read from a tag's text. One bare keeps that mark; one
+  // whose name is already read is kept after it as written, by a browser
+  // as by the module, whose condition tags may give an attribute in each
+  // branch: the first keeps its value (a browser's, not the last one, as
+  // a name set twice would), and the repeat is written back where it stood.
+  void ReadAttribute(const AnsiString& aName, const AnsiString& aValue, bool aBare) override;
 
  private:
   Integer IndexOfName(const AnsiString& aStoredName) const;
+  // Removes every entry of the name, a repeat's as well; no hook.
+  void EraseNamed(const AnsiString& aStoredName);
 
   struct Attribute {
     AnsiString Name;
     AnsiString Value;
+    // Read without "=" and a value, and written back so.
+    bool Bare = false;
     bool operator==(const Attribute&) const = default;
   };
   // A page holds a tag per piece of markup and most have no attribute or
@@ -228,8 +249,9 @@ AnsiString QuoteAttributeValue(const AnsiString& aValue);
 // standing between the attributes (TpsMarkupTag::IsProducerTag).
 bool IsProducerTagEntry(const AnsiString& aName, const AnsiString& aValue);
 // One entry of a tag's attribute list as the tag's text writes it: a
-// blank, then the name, "=" and the quoted value, or the producer tag.
-void AppendAttributeText(AnsiString& aOut, const AnsiString& aName, const AnsiString& aValue);
+// blank, then the name, "=" and the quoted value, the name alone for an
+// entry read bare (aBare), or the producer tag.
+void AppendAttributeText(AnsiString& aOut, const AnsiString& aName, const AnsiString& aValue, bool aBare = false);
 
 // Codes below 12 are the inline formatting tags.
 bool IsInlineOpeningTag(Byte aTagCode, Byte aTagType);

@@ -63,7 +63,7 @@ TEST(DocumentSkeleton, BuiltFromWhatIsThere) {
       {"<html><head><li></body></head><li>", "<html><head><li></body></head><body><li></body></html>", "</head>",
        "</html>"},
       {"<?xml version=\"1.0\"?><!DOCTYPE html><html><head></body><ul><li>x</ol><body></p><ul></html>",
-       "<?xml version=\"1.0\" ?=\"?\"><!doctype html=\"html\"><html><head></body><ul><li>x</ol></head><body></p><ul>"
+       "<?xml version=\"1.0\" ?><!doctype html><html><head></body><ul><li>x</ol></head><body></p><ul>"
        "</body></html>",
        "</head>", "</html>"},
       // mended: what follows the body's end and a browser shows in the

@@ -161,6 +161,13 @@ TEST(HtmlParser, PagesIntoNodeLists) {
        "<#_zelbe54f7mdl type=\"10\" />>x</td></tr></table>",
        "<table><tr><td <#_zelbe54f7mdl type=\"6\" X=\"1\" OPT=\"3\" a=\"1\" /> bgcolor=\"red\" "
        "<#_zelbe54f7mdl type=\"10\" />>x</td></tr></table>"},
+      {"mended: a bare attribute stays bare", "<table><tr><td NOWRAP width=5>x</td></tr></table>",
+       "<table><tr><td nowrap width=\"5\">x</td></tr></table>"},
+      {"mended: an unquoted value ends at a blank", "<table><tr><td width=5 nowrap>x</td></tr></table>",
+       "<table><tr><td width=\"5\" nowrap>x</td></tr></table>"},
+      {"mended: a repeated attribute stays after the first, which counts",
+       "<p align=left class=a align=right>x</p>", "<p align=\"left\" class=\"a\" align=\"right\">x</p>"},
+      {"mended: a name begun by '=' keeps it", "<p title=\"8 x\"=\"D\">x</p>", "<p title=\"8 x\" =\"d\">x</p>"},
       {"mended: a module tag between a control's attributes is no text",
        "<p>a <input type=\"checkbox\" <#_zelbe54f7mdl type=\"8\" x=\"DHCP\" />checked<#_zelbe54f7mdl "
        "type=\"10\" /> > b</p>",

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -67,10 +68,12 @@ TEST(MarkupTag, ParsesNamesTypesAndAttributes) {
       {"a>b<c", lenient, "", ttOpening, {}},
       {"<>", lenient, "", ttOpening, {}},
       {"text <b>bold</b>", lenient, "b", ttOpening, {}},
-      // Unquoted values may hold blanks; their end is found from what follows.
-      {"<p title=hello world>", lenient, "p", ttOpening, {{"title", "hello world"}}},
+      // Mended: an unquoted value ends at a blank, as a browser ends it; what
+      // follows is the next attribute, bare when no "=" follows it.
+      {"<p title=hello world>", lenient, "p", ttOpening, {{"title", "hello"}, {"world", "world"}}},
       {"<p a=1 b=2>", lenient, "p", ttOpening, {{"a", "1"}, {"b", "2"}}},
-      {"<p a=x y b = 2>", lenient, "p", ttOpening, {{"a", "x y"}, {"b", "2"}}},
+      {"<p a=x y b = 2>", lenient, "p", ttOpening, {{"a", "x"}, {"y", "y"}, {"b", "2"}}},
+      {"<input type=checkbox checked>", lenient, "input", ttOpening, {{"type", "checkbox"}, {"checked", "checked"}}},
       {"<p a=x'q'>", lenient, "p", ttOpening, {{"a", "x"}, {"'q'", "'q'"}}},
       {"<p a= b=2>", lenient, "p", ttOpening, {}},
       {"<p a=b=c>", lenient, "p", ttOpening, {}},
@@ -89,9 +92,21 @@ TEST(MarkupTag, ParsesNamesTypesAndAttributes) {
        {{"title", "it's"}, {"alt", "say \"hi\""}}},
       {"<a href=\"x?a=1&amp;b=2\">", lenient, "a", ttOpening, {{"href", "x?a=1&amp;b=2"}}},
       {"<a title='\xC3\xA9t\xC3\xA9'>", lenient, "a", ttOpening, {{"title", "\xC3\xA9t\xC3\xA9"}}},
-      // A repeated attribute keeps its first position and its last value.
-      {"<p a=1 b=2 a=3>", lenient, "p", ttOpening, {{"a", "3"}, {"b", "2"}}},
+      // Mended: a repeated attribute is kept where it stands, after the
+      // first, which keeps its value (a browser takes the first).
+      {"<p a=1 b=2 a=3>", lenient, "p", ttOpening, {{"a", "1"}, {"b", "2"}, {"a", "3"}}},
+      {"<input type=\"checkbox\" name=a type=\"text\">", lenient, "input", ttOpening,
+       {{"type", "checkbox"}, {"name", "a"}, {"type", "text"}}},
+      {"<p A=1 a=2>", lenient, "p", ttOpening, {{"a", "1"}, {"a", "2"}}},
+      {"<p a=1 a=''>", removeEmpty, "p", ttOpening, {{"a", "1"}}},
+      {"<p a='' a=2>", removeEmpty, "p", ttOpening, {{"a", "2"}}},
       {"<p A='1' a='2'>", caseSensitive, "p", ttOpening, {{"A", "1"}, {"a", "2"}}},
+      // Mended: a name that begins with "=" (after a quoted value, with no
+      // blank between) takes that "=", as a browser reads it, never empty.
+      {"<p title=\"8 x\"=\"D\">", lenient, "p", ttOpening, {{"title", "8 x"}, {"=\"d\"", "=\"D\""}}},
+      {"<p \"8 x\"=\"D\">", lenient, "p", ttOpening, {{"\"8", "\"8"}, {"x\"", "D"}}},
+      {"<p a=\"1\" =b c=2>", lenient, "p", ttOpening, {{"a", "1"}, {"=b", "=b"}, {"c", "2"}}},
+      {"<p a=\"1\"=b=\"2\"='3'>", lenient, "p", ttOpening, {{"a", "1"}, {"=b", "2"}, {"='3'", "='3'"}}},
       // Bare attributes stand for themselves and the list reads on.
       {"<td nowrap width=5>", lenient, "td", ttOpening, {{"nowrap", "nowrap"}, {"width", "5"}}},
       {"<input type='checkbox' CHECKED>", lenient, "input", ttOpening,
@@ -99,7 +114,8 @@ TEST(MarkupTag, ParsesNamesTypesAndAttributes) {
       {"<input checked/>", lenient, "input", ttEmpty, {{"checked", "checked"}}},
       {"<input checked />", lenient, "input", ttEmpty, {{"checked", "checked"}}},
       {"<x nowrap c='d'>", strict, "x", ttOpening, {{"nowrap", "nowrap"}, {"c", "d"}}},
-      {"<td width=5 nowrap>", lenient, "td", ttOpening, {{"width", "5 nowrap"}}},
+      {"<td width=5 nowrap>", lenient, "td", ttOpening, {{"width", "5"}, {"nowrap", "nowrap"}}},
+      {"<td width=5\tnowrap/>", lenient, "td", ttEmpty, {{"width", "5"}, {"nowrap", "nowrap"}}},
       {"<p / x=1>", lenient, "p", ttEmpty, {}},
       {"<p a='1' /x>", lenient, "p", ttOpening, {{"a", "1"}}},
   };
@@ -210,7 +226,20 @@ TEST(MarkupTag, GetText) {
       // Mended: a value holding a double quote goes between single quotes.
       {"<a title='say \"hi\"'>", "<a title='say \"hi\"'>"},
       {"<a href='x?a=1&amp;b=2'>", "<a href=\"x?a=1&amp;b=2\">"},
-      {"<td nowrap>", "<td nowrap=\"nowrap\">"},
+      // Mended: a bare attribute is written bare, as the page wrote it.
+      {"<td nowrap>", "<td nowrap>"},
+      {"<input type=checkbox CHECKED>", "<input type=\"checkbox\" checked>"},
+      {"<td width=5 nowrap>", "<td width=\"5\" nowrap>"},
+      {"<input checked/>", "<input checked />"},
+      {"<select name=u multiple disabled>", "<select name=\"u\" multiple disabled>"},
+      {"<hr noshade size=2>", "<hr noshade size=\"2\">"},
+      {"<input value readonly>", "<input value readonly>"},
+      // Mended: a repeated attribute is written where it stood.
+      {"<input type=\"checkbox\" name=a type=\"text\">", "<input type=\"checkbox\" name=\"a\" type=\"text\">"},
+      {"<input type=radio checked value=1 checked>", "<input type=\"radio\" checked value=\"1\" checked>"},
+      // Mended: no attribute is written without a name.
+      {"<p title=\"8 x\"=\"D\">", "<p title=\"8 x\" =\"d\">"},
+      {"<p \"8 x\"=\"D\">", "<p \"8 x\"=\"D\">"},
       {"no tag", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(TpsMarkupTag(c.text).GetText(), c.written) << c.text;
@@ -291,15 +320,15 @@ TEST(MarkupTag, AProducerTagBetweenTheAttributesKeepsItsPlace) {
       {"a condition around a bare attribute",
        "<input type=\"checkbox\" name=\"dhcp\" value=\"1\" " + ifOn + "checked" + endIf + " >", lenient, ttOpening,
        {{"type", "checkbox"}, {"name", "dhcp"}, {"value", "1"}, {ifOn, ""}, {"checked", "checked"}, {endIf, ""}},
-       "<input type=\"checkbox\" name=\"dhcp\" value=\"1\" " + ifOn + " checked=\"checked\" " + endIf + ">"},
+       "<input type=\"checkbox\" name=\"dhcp\" value=\"1\" " + ifOn + " checked " + endIf + ">"},
       {"the same read as a custom tag is, quoted values only, empty ones dropped",
        "<input type=\"checkbox\" " + ifOn + "checked" + endIf + ">", strict, ttOpening,
        {{"type", "checkbox"}, {ifOn, ""}, {"checked", "checked"}, {endIf, ""}},
-       "<input type=\"checkbox\" " + ifOn + " checked=\"checked\" " + endIf + ">"},
+       "<input type=\"checkbox\" " + ifOn + " checked " + endIf + ">"},
       {"two conditions: both ENDIF tags kept", "<input " + ifOn + "checked" + endIf + " " + ifOn + "disabled" + endIf +
        "/>", removeEmpty, ttEmpty,
        {{ifOn, ""}, {"checked", "checked"}, {endIf, ""}, {ifOn, ""}, {"disabled", "disabled"}, {endIf, ""}},
-       "<input " + ifOn + " checked=\"checked\" " + endIf + " " + ifOn + " disabled=\"disabled\" " + endIf + " />"},
+       "<input " + ifOn + " checked " + endIf + " " + ifOn + " disabled " + endIf + " />"},
       {"a guarded attribute with a value", "<td " + ifOn + "bgcolor=\"red\"" + endIf + " width=\"50\">", lenient,
        ttOpening, {{ifOn, ""}, {"bgcolor", "red"}, {endIf, ""}, {"width", "50"}},
        "<td " + ifOn + " bgcolor=\"red\" " + endIf + " width=\"50\">"},
@@ -323,17 +352,17 @@ TEST(MarkupTag, AProducerTagBetweenTheAttributesKeepsItsPlace) {
        {{"href", readIp + "/" + readIp}, {"title", "ip"}}, "<a href=\"" + readIp + "/" + readIp + "\" title=\"ip\">"},
       {"an unquoted value ended by a tag after a blank", "<input value=x " + ifOn + "checked" + endIf + ">", lenient,
        ttOpening, {{"value", "x"}, {ifOn, ""}, {"checked", "checked"}, {endIf, ""}},
-       "<input value=\"x\" " + ifOn + " checked=\"checked\" " + endIf + ">"},
+       "<input value=\"x\" " + ifOn + " checked " + endIf + ">"},
       {"the empty-tag mark after the tag", "<input " + readIp + " />", lenient, ttEmpty, {{readIp, ""}},
        "<input " + readIp + " />"},
       {"a tag in a value and one between the attributes",
        "<input value=\"" + readIp + "\" " + ifOn + "checked" + endIf + ">", lenient, ttOpening,
        {{"value", readIp}, {ifOn, ""}, {"checked", "checked"}, {endIf, ""}},
-       "<input value=\"" + readIp + "\" " + ifOn + " checked=\"checked\" " + endIf + ">"},
+       "<input value=\"" + readIp + "\" " + ifOn + " checked " + endIf + ">"},
       // "<#" before a blank or a digit opens no tag; one that never ends
       // inside the tag is read as the tag's words.
       {"no producer tag", "<p <# x title=\"a\">", lenient, ttOpening, {{"<#", "<#"}, {"x", "x"}, {"title", "a"}},
-       "<p <#=\"<#\" x=\"x\" title=\"a\">"},
+       "<p <# x title=\"a\">"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -360,14 +389,74 @@ TEST(MarkupTag, AProducerTagBetweenTheAttributesKeepsItsPlace) {
 
 TEST(MarkupTag, WrittenTextParsesBackToTheSameTag) {
   const char* const texts[] = {"<p align=center>", "<a title='say \"hi\"' href=x.html>",
-                               "<img src=a.png alt='' />", "</td>", "<td nowrap width=5>"};
+                               "<img src=a.png alt='' />", "</td>", "<td nowrap width=5>",
+                               "<input type=checkbox checked name=a type=text>", "<p title=\"8 x\"=\"D\">",
+                               "<p \"8 x\"=\"D\">", "<p a=\"1\"=b=\"2\"='3'>", "<option selected/>"};
   for (const char* text : texts) {
     TpsMarkupTag tag(text);
     TpsMarkupTag again(tag.GetText());
     EXPECT_EQ(again.GetText(), tag.GetText()) << text;
     EXPECT_EQ(again.GetName(), tag.GetName()) << text;
     EXPECT_EQ(again.GetAttributeCount(), tag.GetAttributeCount()) << text;
+    for (Integer i = 0; i < tag.GetAttributeCount(); ++i) {
+      EXPECT_FALSE(tag.GetAttributeName(i).empty()) << text << " #" << i;
+      EXPECT_EQ(again.IsBareAttribute(i), tag.IsBareAttribute(i)) << text << " #" << i;
+    }
   }
+}
+
+// A bare attribute stays bare while nothing sets it; one set by the
+// editor (a dialog, a command) is written with its value. A repeated one
+// is never what a lookup finds, and goes with the first when that is
+// removed, so that it never comes forward in the first's place.
+TEST(MarkupTag, BareAndRepeatedAttributesUnderEditing) {
+  struct Case {
+    const char* name;
+    const char* text;
+    std::function<void(TpsMarkupTag&)> edit;
+    const char* written;
+  };
+  const Case cases[] = {
+      {"another attribute set", "<input type=checkbox checked>",
+       [](TpsMarkupTag& t) { t.SetAttribute("name", "a"); }, "<input type=\"checkbox\" checked name=\"a\">"},
+      {"the bare one set", "<input checked type=checkbox>",
+       [](TpsMarkupTag& t) { t.SetAttribute("checked", "checked"); },
+       "<input checked=\"checked\" type=\"checkbox\">"},
+      {"the bare one set by its place", "<td nowrap>", [](TpsMarkupTag& t) { t.SetAttributeValue(0, "nowrap"); },
+       "<td nowrap=\"nowrap\">"},
+      {"the bare one removed", "<input checked type=checkbox>", [](TpsMarkupTag& t) { t.RemoveAttribute("checked"); },
+       "<input type=\"checkbox\">"},
+      {"a repeated one set: the first takes it", "<input type=checkbox name=a type=text>",
+       [](TpsMarkupTag& t) { t.SetAttribute("type", "radio"); },
+       "<input type=\"radio\" name=\"a\" type=\"text\">"},
+      {"a repeated one removed, every entry of it", "<input type=checkbox name=a type=text>",
+       [](TpsMarkupTag& t) { t.RemoveAttribute("TYPE"); }, "<input name=\"a\">"},
+  };
+  for (const Case& c : cases) {
+    TpsMarkupTag tag(c.text);
+    c.edit(tag);
+    EXPECT_EQ(tag.GetText(), c.written) << c.name;
+  }
+  // With the remove-empty flag an empty value removes every entry of the
+  // name; a copy keeps both marks.
+  TpsMarkupTag removing("<input checked type=a type=b>", false, true, false);
+  EXPECT_EQ(TpsMarkupTag(removing).GetText(), "<input checked type=\"a\" type=\"b\">");
+  removing.SetAttribute("type", "");
+  EXPECT_EQ(removing.GetText(), "<input checked>");
+
+  const TpsMarkupTag repeated("<input type=checkbox name=a type=text>");
+  EXPECT_EQ(repeated.GetAttribute("type"), "checkbox");
+  Integer ignored = 0;
+  EXPECT_FALSE(repeated.GetAttributeAsInteger("type", ignored));
+  const TpsMarkupTag bare("<td nowrap width=5>");
+  EXPECT_TRUE(bare.HasAttribute("nowrap"));
+  EXPECT_TRUE(bare.IsBareAttribute(0));
+  EXPECT_FALSE(bare.IsBareAttribute(1));
+  EXPECT_FALSE(bare.IsBareAttribute(2));
+  // Written bare or in full, it is another markup, and the same attribute.
+  const TpsMarkupTag full("<td nowrap=nowrap width=5>");
+  EXPECT_FALSE(bare.SameMarkup(full));
+  EXPECT_TRUE(bare.Equals(full));
 }
 
 TEST(MarkupTag, Equals) {

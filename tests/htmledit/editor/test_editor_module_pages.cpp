@@ -120,13 +120,13 @@ TEST(EditorModulePages, ATagBetweenAnElementsAttributesStaysInTheElement) {
   } rows[] = {
       {"a check box checked under a condition",
        "<p>DHCP <input type=\"checkbox\" name=\"dhcp\" value=\"1\" <!--(IF DHCP = 1)-->checked<!--(ENDIF)--> > on</p>",
-       "<p>DHCP <input type=\"checkbox\" name=\"dhcp\" value=\"1\" <!--(IF DHCP = 1)--> checked=\"checked\" "
+       "<p>DHCP <input type=\"checkbox\" name=\"dhcp\" value=\"1\" <!--(IF DHCP = 1)--> checked "
        "<!--(ENDIF)-->> on</p>"},
       {"two conditions in one control",
        "<p>Relay <input type=\"radio\" name=\"r\" <!--(IF PIN 3 = 1)-->checked<!--(ENDIF)--> "
        "<!--(IF PIN 4 = 1)-->disabled<!--(ENDIF)-->> on</p>",
-       "<p>Relay <input type=\"radio\" name=\"r\" <!--(IF PIN 3 = 1)--> checked=\"checked\" <!--(ENDIF)--> "
-       "<!--(IF PIN 4 = 1)--> disabled=\"disabled\" <!--(ENDIF)-->> on</p>"},
+       "<p>Relay <input type=\"radio\" name=\"r\" <!--(IF PIN 3 = 1)--> checked <!--(ENDIF)--> "
+       "<!--(IF PIN 4 = 1)--> disabled <!--(ENDIF)-->> on</p>"},
       {"a cell coloured under a condition",
        "<table><tr><td <!--(IF PIN 1 = 1)-->bgcolor=\"red\"<!--(ENDIF)--> width=\"80\">Alarm</td></tr></table>",
        "<table><tr><td <!--(IF PIN 1 = 1)--> bgcolor=\"red\" <!--(ENDIF)--> width=\"80\">Alarm</td></tr></table>"},

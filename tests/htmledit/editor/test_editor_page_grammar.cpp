@@ -76,6 +76,16 @@ TEST(EditorPageGrammar, FoundPagesSaveAsTheyLoadedAndTheSameTheSecondTime) {
        "<font><form><form>a</form></font><div>b</div></form><div>c</div>"},
       {"a form closed inside its font (as before)", "<font color=red><form action=x>a</form></font>b",
        "<font color=\"red\"><form action=x>a</form></font><div>b</div>"},
+      // Bare attributes were written name="name", and of an attribute
+      // written twice the last took the first's place, which a browser
+      // reads; a name begun by "=" (after a quoted value) was written empty.
+      {"a cell's bare attribute", "<table><tr><td nowrap>a</td></tr></table>",
+       "<table><tr><td nowrap>a</td></tr></table>"},
+      {"a bare attribute after an unquoted value", "<table><tr><td width=5 nowrap>a</td></tr></table>",
+       "<table><tr><td width=\"5\" nowrap>a</td></tr></table>"},
+      {"an attribute written twice", "<p align=left class=k align=right>a</p>",
+       "<p align=\"left\" class=\"k\" align=\"right\">a</p>"},
+      {"a name begun by '='", "<p title=\"8 x\"=\"D\">a</p>", "<p title=\"8 x\" =\"d\">a</p>"},
   };
   EditorOnForm f;
   f.Editor->OnSupportedCustomTag = [](htmldoc::TObjectPtr, const htmldoc::TpsMarkupTag&, bool& aKeep) { aKeep = true; };
