@@ -400,6 +400,7 @@ class QtFontCache {
     e->textMetrics.VariablePitch = !QFontInfo(e->font).fixedPitch();
     e->latin.fill(-1);
     const QFontMetricsF exact(e->font);
+    e->textMetrics.XHeight = exact.xHeight();
     // A hair's tolerance, so an ascent that is a whole row in the font's
     // units does not gain a row from the float's last bits.
     e->reach.Above = std::max<Integer>(e->metrics->ascent(), static_cast<Integer>(std::ceil(exact.ascent() - 1e-3)));

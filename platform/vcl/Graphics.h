@@ -228,6 +228,9 @@ struct TTextMetrics {
   Integer MaxCharWidth = 0;
   // Characters of different widths (a proportional face).
   bool VariablePitch = false;
+  // The height of a lower-case "x" above the baseline, unrounded: what a
+  // browser counts an "ex" by.
+  double XHeight = 0;
 };
 
 // --- The canvas ---

@@ -47,6 +47,7 @@ TTextMetrics TFakeMetrics::TextMetrics() const {
   tm.Height = Ascent + Descent;
   tm.AveCharWidth = Advance;
   tm.MaxCharWidth = Advance;
+  tm.XHeight = XHeight > 0 ? XHeight : Ascent;
   return tm;
 }
 

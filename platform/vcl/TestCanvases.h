@@ -21,6 +21,9 @@ struct TFakeMetrics {
   Integer Advance = 8;  // every character, spaces included
   Integer Ascent = 10;
   Integer Descent = 3;
+  // A lower-case x's height; none given: the ascent, as high as every
+  // character's box is drawn.
+  double XHeight = 0;
 
   // What a canvas with these metrics measures, for both stand-in canvases.
   TSize TextExtent(const AnsiString& text) const {

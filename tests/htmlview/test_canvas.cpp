@@ -394,7 +394,7 @@ TEST(Surfaces, StyleCanvasSetsTheFont) {
   EXPECT_GT(c.GetXHeight(), 0);
   vcl::TRecordingCanvas rec;
   c.BeginPaint(&rec);
-  EXPECT_EQ(c.GetXHeight(), 13);  // the stand-in's cell
+  EXPECT_EQ(c.GetXHeight(), 10);  // the stand-in's letters stand as high as its ascent
   c.EndPaint();
 }
 

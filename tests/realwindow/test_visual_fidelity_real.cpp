@@ -2358,3 +2358,39 @@ TEST(VisualFidelity, ABlockOutOfTheFlowIsDrawnWhereItsOffsetsPutIt) {
                                                     {qRgb(0, 255, 0), "BODY/DIV3"}});
               });
 }
+
+// Fault: a block's margins and padding given as a share ("10%") were taken
+// for none, and a length in "ex" for half the font's size, where the engine
+// takes a share of the width of the block the element stands in (for the
+// top and the bottom too) and the x-height of the element's font: a block
+// set in by a share stood at the page's edge, and one set in by "ex" stood
+// short of the engine's place. The same
+// from the page's own style element, a sheet it links to and a tag's own
+// style.
+TEST(VisualFidelity, ABlocksSharesAndExesGiveItTheEnginesBox) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  w.WriteProjectFile("shares.css", ".shared { margin-left: 10%; padding: 3% 5%; background-color: #ffff00 }\n");
+  InBothModes(w, "block-shares",
+              "<link rel=\"stylesheet\" href=\"shares.css\">"
+              "<style>.exed { font-size: 24px; margin-left: 3ex; padding-left: 2ex; width: 16ex; "
+              "background-color: #00ffff } .frame { width: 360px } "
+              ".inner { margin-left: 25%; padding-top: 10%; background-color: #00ff00 }</style>",
+              "<div class=\"shared\"><span>Shared</span> words in the box</div>"
+              "<p class=\"exed\"><span>Lettered</span></p>"
+              "<div class=\"frame\"><p class=\"inner\"><span>Inner</span></p></div>"
+              "<div style=\"margin-left: 30%; padding-left: 4ex; background-color: #ff00ff\"><span>Own</span></div>",
+              [&](const std::string& aPage, bool) {
+                ExpectWordsWhereTheEngineHasThem(w, aPage, {
+                    {"Shared", "BODY/DIV0/SPAN0", WordEdge::Left},
+                    {"Lettered", "BODY/P2/SPAN0", WordEdge::Left},
+                    {"Inner", "BODY/DIV1/P0/SPAN0", WordEdge::Left},
+                    {"Own", "BODY/DIV2/SPAN0", WordEdge::Left},
+                }, 3, false);
+                ExpectGroundsWhereTheEngineHasThem(w, aPage,
+                                                   {{qRgb(255, 255, 0), "BODY/DIV0"},
+                                                    {qRgb(0, 255, 255), "BODY/P2"},
+                                                    {qRgb(0, 255, 0), "BODY/DIV1/P0"},
+                                                    {qRgb(255, 0, 255), "BODY/DIV2"}});
+              });
+}

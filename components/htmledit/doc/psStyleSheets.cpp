@@ -87,10 +87,10 @@ void SplitLengthText(const AnsiString& aText, AnsiString& aNumber, AnsiString& a
 
 const std::string_view kLengthUnits[] = {"EM", "EX", "PX", "IN", "CM", "MM", "PT", "PC"};
 
-// A length in pixels against a base for em (and ex as its half) and the
-// surface's pixels per inch. A page's pixel is the 96th of an inch, as a
-// browser reads it: the screen's own pixel, three and a bit of a printer's
-// at 300 to the inch.
+}  // namespace
+
+// A page's pixel is the 96th of an inch, as a browser reads it: the
+// screen's own pixel, three and a bit of a printer's at 300 to the inch.
 double LengthToPixels(const TpsCSSLength& aLength, double aEmBase, double aPixelsPerInch) {
   const double v = aLength.Value;
   switch (aLength.Unit) {
@@ -105,6 +105,8 @@ double LengthToPixels(const TpsCSSLength& aLength, double aEmBase, double aPixel
   }
   return 0;
 }
+
+namespace {
 
 Integer PixelsPerInch(const TpsStyleCanvas* aCanvas) {
   return aCanvas ? aCanvas->GetFontPixelsPerInch() : 96;

@@ -88,8 +88,9 @@ class TpsStyleCanvas {
   virtual Integer GetFontHeight() const = 0;
   virtual void SetFontHeight(Integer aHeight) = 0;
   virtual Integer GetFontPixelsPerInch() const = 0;
-  // The height of the character "x" in the current font.
-  virtual Integer GetXHeight() const = 0;
+  // The height of the character "x" in the current font: its glyph's, from
+  // the baseline up (the font's x-height), not the line it stands in.
+  virtual double GetXHeight() const = 0;
   // Back to the base font before a cascade is applied: a cascade sets only
   // the font properties it holds, and what it leaves out must not come
   // from whatever was drawn or measured before.
@@ -121,6 +122,10 @@ AnsiString ColorToCssString(TColor aColor);
 // Spaces removed, upper-cased; a number followed by one of the eight units.
 // A bare number (zero too) is no length.
 bool TextToLength(const AnsiString& aText, TpsCSSLength& aLength);
+// A length in pixels of a surface of aPixelsPerInch: em counts aEmBase,
+// ex half of it (a caller that knows the font's x-height measures ex by
+// that instead).
+double LengthToPixels(const TpsCSSLength& aLength, double aEmBase, double aPixelsPerInch);
 AnsiString LengthToText(const TpsCSSLength& aLength);
 bool LengthEquals(const TpsCSSLength& a, const TpsCSSLength& b);
 AnsiString MakeClassSelector(const AnsiString& aName);

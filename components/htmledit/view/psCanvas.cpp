@@ -403,7 +403,13 @@ void TpsAbstractCanvas::SetFontColor(TColor aColor) { GetFont()->SetColor(aColor
 Integer TpsAbstractCanvas::GetFontHeight() const { return GetFont()->Height(); }
 void TpsAbstractCanvas::SetFontHeight(Integer aHeight) { GetFont()->SetHeight(aHeight); }
 Integer TpsAbstractCanvas::GetFontPixelsPerInch() const { return GetFont()->PixelsPerInch(); }
-Integer TpsAbstractCanvas::GetXHeight() const { return GetTextExtent("x").cy; }
+double TpsAbstractCanvas::GetXHeight() const {
+  try {
+    return GetCanvas()->GetTextMetrics().XHeight;
+  } catch (const rtl::Exception&) {
+    return 0;
+  }
+}
 
 // --- Subclasses ---
 

@@ -164,7 +164,7 @@ class TpsAbstractCanvas : public htmldoc::TpsStyleCanvas {
   Integer GetFontHeight() const override;
   void SetFontHeight(Integer aHeight) override;
   Integer GetFontPixelsPerInch() const override;
-  Integer GetXHeight() const override;
+  double GetXHeight() const override;
 
  protected:
   TpsAbstractCanvas();

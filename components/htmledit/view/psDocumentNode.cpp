@@ -12,8 +12,10 @@
 #include "htmledit/doc/psLookupLists.h"
 #include "htmledit/doc/psStyleSheets.h"
 #include "htmledit/doc/psTagStyles.h"
+#include "htmledit/view/psBlockNode.h"
 #include "htmledit/view/psCanvas.h"
 #include "htmledit/view/psCustomBlockFrames.h"
+#include "htmledit/view/psTableNodes.h"
 #include "htmledit/view/psTextNode.h"
 #include "rtl/Strings.h"
 
@@ -282,75 +284,118 @@ bool InFontUnits(const AnsiString& aText) {
   return text.ends_with("em") || text.ends_with("ex");
 }
 
+// Whether a length's text is a share of the room ("10%"), which the typed
+// reading takes for no length.
+bool IsShare(const AnsiString& aText) { return rtl::Trim(aText).ends_with('%'); }
+
+// The number of a length in a unit the sheet's reading of lengths does not
+// know, the unit taken off ("50" of "50%", "1.5" of "1.5rem", "12" alone):
+// a sign, then digits and one point.
+std::optional<double> PlainNumber(std::string_view aText) {
+  const size_t first = aText.starts_with('-') || aText.starts_with('+') ? 1 : 0;
+  if (first == aText.size() || aText.find_first_not_of("0123456789.", first) != std::string_view::npos)
+    return std::nullopt;
+  const AnsiString number(aText);
+  char* stop = nullptr;
+  const double value = std::strtod(number.c_str(), &stop);
+  if (stop != number.c_str() + number.size()) return std::nullopt;
+  return value;
+}
+
 }  // namespace
 
+std::optional<double> TpsDocumentNode::XHeightPixels() const {
+  // The surface measures its font, which the element's cascade sets.
+  htmldoc::TpsStyleCanvas* canvas = StyleStack ? StyleStack->Canvas() : nullptr;
+  if (!canvas) return std::nullopt;
+  StyleStack->ApplyToCanvas();
+  const double x = canvas->GetXHeight();
+  return x > 0 ? std::optional<double>(x) : std::nullopt;
+}
+
 std::optional<Integer> TpsDocumentNode::BoxLengthPixels(const AnsiString& aText, Integer aRoom) const {
-  const AnsiString text = rtl::LowerCase(rtl::Trim(aText));
-  const bool negative = !text.empty() && text[0] == '-';
-  size_t end = negative || (!text.empty() && text[0] == '+') ? 1 : 0;
-  const size_t digits = end;
-  while (end < text.size() && (std::isdigit(static_cast<unsigned char>(text[end])) || text[end] == '.')) ++end;
-  if (end == digits) return std::nullopt;
-  char* stop = nullptr;
-  const AnsiString number = text.substr(digits, end - digits);
-  const double value = std::strtod(number.c_str(), &stop);
-  const double sign = negative ? -1 : 1;
-  if (stop != number.c_str() + number.size()) return std::nullopt;
-  const std::string_view unit = std::string_view(text).substr(end);
-  if (unit == "%") return static_cast<Integer>(sign * std::floor(value * aRoom / 100.0 + 1e-6));
+  const AnsiString text = rtl::Trim(aText);
+  // A blank inside ("1.5 em") makes no length a browser reads; the sheet's
+  // reading would drop it.
+  if (text.empty() || text.find(' ') != AnsiString::npos) return std::nullopt;
+  const double em = StyleStack ? StyleStack->FontPixelSizeOfLevels(96, false) : kRootFontPixels;
   double pixels = 0;
-  if (unit == "em" || unit == "ex" || unit == "rem") {
-    double font = kRootFontPixels;
-    if (unit != "rem") {
-      font = StyleStack ? StyleStack->FontPixelSizeOfLevels(96, false) : kRootFontPixels;
-    } else if (const htmldoc::TpsStyleSheet* sheet =
-                   StyleStack && StyleStack->ContextTree() ? StyleStack->ContextTree()->StyleSheet() : nullptr) {
+  htmldoc::TpsCSSLength length;
+  const AnsiString lower = rtl::LowerCase(text);
+  if (htmldoc::TextToLength(text, length)) {
+    // In pixels of a page, which are a 96th of an inch; a bare number is
+    // pixels too, as a browser reads a page without a doctype.
+    if (length.Unit == htmldoc::cuEx)
+      if (const std::optional<double> x = XHeightPixels()) return static_cast<Integer>(std::nearbyint(length.Value * *x));
+    pixels = htmldoc::LengthToPixels(length, em, 96);
+  } else if (lower.ends_with('%')) {
+    const std::optional<double> share = PlainNumber(std::string_view(lower).substr(0, lower.size() - 1));
+    if (!share) return std::nullopt;
+    return static_cast<Integer>((*share < 0 ? -1 : 1) * std::floor(std::abs(*share) * aRoom / 100.0 + 1e-6));
+  } else if (lower.ends_with("rem")) {
+    const std::optional<double> value = PlainNumber(std::string_view(lower).substr(0, lower.size() - 3));
+    if (!value) return std::nullopt;
+    double root = kRootFontPixels;
+    if (const htmldoc::TpsStyleSheet* sheet =
+            StyleStack && StyleStack->ContextTree() ? StyleStack->ContextTree()->StyleSheet() : nullptr) {
       // The page's rule for its root element, when it gives a size.
-      const htmldoc::TpsStyle* root = sheet->FindStyle("html");
-      const auto* size = root ? dynamic_cast<const htmldoc::TpsCSSFontSizeAttribute*>(
-                                    root->Attributes().GetAttribute(htmldoc::CSS_FONT_SIZE))
+      const htmldoc::TpsStyle* rule = sheet->FindStyle("html");
+      const auto* size = rule ? dynamic_cast<const htmldoc::TpsCSSFontSizeAttribute*>(
+                                    rule->Attributes().GetAttribute(htmldoc::CSS_FONT_SIZE))
                               : nullptr;
       if (const Integer given = size ? size->GetPixelSizeFor(static_cast<Integer>(kRootFontPixels), 96) : -1;
           given > 0)
-        font = given;
+        root = given;
     }
-    pixels = value * font * (unit == "ex" ? 0.5 : 1.0);
-  } else if (unit.empty() || unit == "px") {
-    // A bare number is pixels, as a browser reads a page without a doctype.
-    pixels = value;
-  } else if (unit == "pt" || unit == "pc" || unit == "in" || unit == "cm" || unit == "mm") {
-    const double perInch = unit == "pt" ? 72 : unit == "pc" ? 6 : unit == "in" ? 1 : unit == "cm" ? 2.54 : 25.4;
-    pixels = value * 96 / perInch;
+    pixels = *value * root;
+  } else if (const std::optional<double> bare = PlainNumber(lower)) {
+    pixels = *bare;
   } else {
     return std::nullopt;
   }
-  return DevicePixels(static_cast<Integer>(sign * std::nearbyint(pixels)));
+  return DevicePixels(static_cast<Integer>(std::nearbyint(pixels)));
+}
+
+std::optional<Integer> TpsDocumentNode::ShareRoom() {
+  auto* parent = dynamic_cast<TpsBlockNode*>(Parent);
+  if (!parent || TpsTableNode::WithinAMeasure(this)) return std::nullopt;
+  Integer left = 0, top = 0, width = 0;
+  parent->GetContentMetrics(left, top, width);
+  for (const CustomBlockBox& box : OwnCustomBlockBoxes(*this)) width -= box.Inset(kSideLeft) + box.Inset(kSideRight);
+  return std::max<Integer>(0, width);
 }
 
 void TpsDocumentNode::LoadBoxMetrics(bool aMargins, bool aBorders, bool aPadding) {
   const htmldoc::TpsCSSAttributeList* css = CascadeOutsideCustomBlocks(*StyleStack);
-  auto length = [this, css](Integer aId) {
+  std::optional<std::optional<Integer>> room;  // asked once, when a share needs it
+  auto length = [&](Integer aId, bool aShares = false) {
     if (!css || !css->HasAttribute(aId)) return 0;
     // A margin or padding the element's own rules give in units of a font
     // counts the element's font, as a browser counts it, not the number
-    // alone. One that reaches the element from a block around it (which
-    // no browser passes on) is left as it was read.
-    if (const auto* own = dynamic_cast<const htmldoc::TpsCSSLengthAttribute*>(StyleStack->GetOwnAttribute(aId));
-        own && InFontUnits(own->Text()))
-      return BoxLengthPixels(own->Text(), 0).value_or(0);
+    // alone; one given as a share ("10%") is of the width of the block it
+    // stands in, across and down alike. One that reaches the element from
+    // a block around it (which no browser passes on) is left as it was
+    // read.
+    if (const auto* own = dynamic_cast<const htmldoc::TpsCSSLengthAttribute*>(StyleStack->GetOwnAttribute(aId))) {
+      if (aShares && IsShare(own->Text())) {
+        if (!room) room = ShareRoom();
+        return *room ? BoxLengthPixels(own->Text(), **room).value_or(0) : 0;
+      }
+      if (InFontUnits(own->Text())) return BoxLengthPixels(own->Text(), 0).value_or(0);
+    }
     return DevicePixels(css->GetLengthInPixels(aId));
   };
   if (aMargins) {
-    MarginTop = length(htmldoc::CSS_MARGIN_TOP);
-    MarginBottom = length(htmldoc::CSS_MARGIN_BOTTOM);
-    MarginLeft = length(htmldoc::CSS_MARGIN_LEFT);
-    MarginRight = length(htmldoc::CSS_MARGIN_RIGHT);
+    MarginTop = length(htmldoc::CSS_MARGIN_TOP, true);
+    MarginBottom = length(htmldoc::CSS_MARGIN_BOTTOM, true);
+    MarginLeft = length(htmldoc::CSS_MARGIN_LEFT, true);
+    MarginRight = length(htmldoc::CSS_MARGIN_RIGHT, true);
   }
   if (aPadding) {
-    Padding.Top = length(htmldoc::CSS_PADDING_TOP);
-    Padding.Bottom = length(htmldoc::CSS_PADDING_BOTTOM);
-    Padding.Left = length(htmldoc::CSS_PADDING_LEFT);
-    Padding.Right = length(htmldoc::CSS_PADDING_RIGHT);
+    Padding.Top = length(htmldoc::CSS_PADDING_TOP, true);
+    Padding.Bottom = length(htmldoc::CSS_PADDING_BOTTOM, true);
+    Padding.Left = length(htmldoc::CSS_PADDING_LEFT, true);
+    Padding.Right = length(htmldoc::CSS_PADDING_RIGHT, true);
   }
   // Each side by its own style and colour; a side without a style has no
   // border, whatever its width says, as in a browser.

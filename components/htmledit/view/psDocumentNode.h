@@ -167,10 +167,21 @@ class TpsDocumentNode : public TpsWindow {
   // A length of the element's box as the page writes it ("120px", "50%",
   // "1.5em", "2rem"), in pixels of the surface: a percentage is a share of
   // aRoom (already in those pixels), em counts the element's own font
-  // size, rem the page's root size, ex half an em; nothing for "auto",
-  // "none" and what reads as no length. A negative length is given as it
-  // reads, for the caller to refuse where a browser does.
+  // size, rem the page's root size, ex the x-height of the element's font;
+  // nothing for "auto", "none" and what reads as no length. A negative
+  // length is given as it reads, for the caller to refuse where a browser
+  // does.
   std::optional<Integer> BoxLengthPixels(const AnsiString& aText, Integer aRoom) const;
+  // The height of a lower-case x in the element's font, in pixels of the
+  // surface, as the surface measures that font; none without a surface
+  // (an ex is then half an em, as the sheet's reading of a length has it).
+  std::optional<double> XHeightPixels() const;
+  // The width, in pixels of the surface, a margin or padding given as a
+  // share ("10%") is of: that of the content of the block the node stands
+  // in, less the room custom blocks around the node take; none where the
+  // view knows no such block, or a table around the node measures its
+  // content, where a browser counts the share as nothing.
+  virtual std::optional<Integer> ShareRoom();
   Integer GetHorizontalMargins() const { return MarginLeft + MarginRight; }
   Integer GetHorizontalBorders() const { return BorderLeft + BorderRight; }
   Integer GetHorizontalInsets() const { return InsetLeft + InsetRight; }

@@ -287,6 +287,9 @@ class TpsTableCellNode : public TpsDivNode {
   // Its content starts at the top again, as it is built anew.
   void LayoutChunk(htmldoc::TpsDataChunk& aChunk) override;
   void LoadBoxMetrics(bool aMargins, bool aBorders, bool aPadding) override;
+  // A cell's padding given as a share the view leaves at none: the
+  // width it would be of is the table's, which is not settled yet.
+  std::optional<Integer> ShareRoom() override { return std::nullopt; }
   bool RequestWidth(Integer aWidth) override;
   bool IsTableCell() override { return true; }
   void InspectFollowing(htmldoc::TpsDataChunk& aRest) override;

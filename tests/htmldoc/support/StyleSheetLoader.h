@@ -63,7 +63,7 @@ class FakeStyleCanvas final : public TpsStyleCanvas {
   Integer GetFontHeight() const override { return Height; }
   void SetFontHeight(Integer aHeight) override { Height = aHeight, ++Changes; }
   Integer GetFontPixelsPerInch() const override { return PixelsPerInch; }
-  Integer GetXHeight() const override { return (Height < 0 ? -Height : Height) / 2; }
+  double GetXHeight() const override { return (Height < 0 ? -Height : Height) / 2; }
 
   AnsiString FontName = "Arial";
   bool Bold = false;

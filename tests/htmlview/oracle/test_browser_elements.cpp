@@ -7,7 +7,9 @@
 // across the page only, which no font moves.
 #include <gtest/gtest.h>
 
+#include <QFont>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QColor>
 #include <QImage>
 
@@ -130,11 +132,20 @@ void ExpectWordsInTheBrowsersBoxes(TpsWindow* aFrom, const std::vector<WordBox>&
   }
 }
 
+// The x-height of the font the browser is given, at its 20 pixels, which
+// a length in "ex" counts: the stand-in's letters, boxes as high as its
+// ascent, tell nothing of it.
+double MonoXHeight() {
+  QFont font(QStringLiteral("Liberation Mono"));
+  font.setPixelSize(20);
+  return QFontMetricsF(font).xHeight();
+}
+
 // The page's body laid out by our view on the font's metrics, and by the
 // browser with the same rules.
 struct Side {
   Side(const std::string& aBody, const std::string& aCss, Integer aWidth = 480)
-      : Page(aWidth, 2000, vcl::TFakeMetrics{kMonoAdvance, 18, 5}) {
+      : Page(aWidth, 2000, vcl::TFakeMetrics{kMonoAdvance, 18, 5, MonoXHeight()}) {
     RegisterTableNodeClasses();
     Page.Load("<html><body>" + aBody + "</body></html>", aCss);
     const std::filesystem::path file = ElementsFolder() / "page.html";
@@ -2002,4 +2013,49 @@ TEST(BrowserElements, ABlockOutOfTheFlowStandsWhereItsOffsetsPutIt) {
     }
     ExpectWordsInTheBrowsersBoxes(side.Page.Body, c.Words, side.Browser);
   }
+}
+
+// Fault: a block's margins and padding given as a share ("10%") were taken
+// for none, and a length in "ex" for half the font's size: a block set in
+// from the page by a share of it stood at the page's edge, and one set in
+// by "ex" stood short of the browser's place. A browser takes a share of
+// the width of the block the element stands in, for the top and bottom
+// too, and an "ex" is the font's x-height. Each block and each word stands
+// in the browser's box: shares of the page, of a narrower block around the
+// element and of a list, from the page's rules and from a tag's own style,
+// margins, paddings and a width in "ex".
+TEST(BrowserElements, ABlocksSharesAndExesGiveItTheBrowsersBox) {
+  RequireMonoFont();
+  const std::string css =
+      ".shared { margin-left: 10%; margin-top: 5%; padding: 4%; border: 1px solid black } "
+      ".frame { width: 300px } .inner { margin-left: 20%; padding-top: 10% } "
+      ".exed { margin-left: 4ex; padding-left: 2ex; padding-top: 1ex; border: 1px solid black } "
+      ".exwide { width: 20ex; border: 1px solid black } .list { margin: 0; padding-left: 10% } "
+      ".after { margin-bottom: 10% }";
+  const std::string body =
+      "<div class=\"shared\"><span>Shared</span></div>"
+      "<div class=\"frame\"><p class=\"inner\"><span>Inner</span></p></div>"
+      "<div class=\"exed\"><span>Exed</span></div>"
+      "<div class=\"exwide\"><span>Wide</span></div>"
+      "<ul class=\"list\"><li><span>Item</span></li></ul>"
+      "<p style=\"margin-left: 25%; padding-left: 2ex\" class=\"after\"><span>Own</span></p>"
+      "<p><span>Below</span></p>";
+  Side side(body, css);
+  ASSERT_FALSE(side.Browser.empty()) << "the browser reported nothing";
+  TpsBodyNode* b = side.Page.Body;
+  ASSERT_EQ(b->ChildCount(), 7);
+  ASSERT_GT(b->Child(1)->ChildCount(), 0);
+  ASSERT_GT(b->Child(4)->ChildCount(), 0);
+  const struct {
+    TpsWindow* Node;
+    const char* Path;
+  } blocks[] = {{b->Child(0), "BODY/DIV0"}, {b->Child(1), "BODY/DIV1"}, {b->Child(1)->Child(0), "BODY/DIV1/P0"},
+                {b->Child(2), "BODY/DIV2"}, {b->Child(3), "BODY/DIV3"}, {b->Child(4), "BODY/UL0"},
+                {b->Child(4)->Child(0), "BODY/UL0/LI0"}, {b->Child(5), "BODY/P0"}, {b->Child(6), "BODY/P1"}};
+  for (const auto& block : blocks) ExpectSameBox(block.Path, BorderBox(block.Node), side.Browser);
+  ExpectWordsInTheBrowsersBoxes(b, {{u"Sh", 6, "BODY/DIV0/SPAN0"}, {u"In", 5, "BODY/DIV1/P0/SPAN0"},
+                                    {u"Ex", 4, "BODY/DIV2/SPAN0"}, {u"Wi", 4, "BODY/DIV3/SPAN0"},
+                                    {u"It", 4, "BODY/UL0/LI0/SPAN0"}, {u"Ow", 3, "BODY/P0/SPAN0"},
+                                    {u"Be", 5, "BODY/P1/SPAN0"}},
+                                side.Browser);
 }
