@@ -86,9 +86,7 @@ void BM_ImageDragMove(benchmark::State& state) {
     TpsMessagePtr m = TpsMessage::Create(mrPositional, aId);
     m->X = aX;
     m->Y = aY;
-    auto buttons = std::make_unique<TpsVCLMouseButtons>();
-    buttons->SetMouseButton(0);
-    m->SetButtons(std::move(buttons));
+    m->Buttons.SetMouseButton(0);
     m->Shift = ssLeftBit;
     page.Manager.PostAndProcess(std::move(m));
   };

@@ -80,9 +80,7 @@ struct KeyPage : LayoutPage {
     TpsMessagePtr m = TpsMessage::Create(mrPositional, aId);
     m->X = aX;
     m->Y = aY;
-    auto buttons = std::make_unique<TpsVCLMouseButtons>();
-    if (aButton >= 0) buttons->SetMouseButton(aButton);
-    m->SetButtons(std::move(buttons));
+    if (aButton >= 0) m->Buttons.SetMouseButton(aButton);
     m->Shift = aShift | (aButton == 0 ? ssLeftBit : aButton == 1 ? ssRightBit : 0);
     Manager.PostAndProcess(std::move(m));
     Checked();

@@ -42,7 +42,7 @@ std::string RunBlockEdit(const BlockEditCase& c) {
   post(psmBeginEdit);
   post(psmExtractChunk);
   TpsMessage& edit = post(c.Id);
-  edit.Flags->SetFlag(mfChangesDocument, true);
+  edit.Flags.SetFlag(mfChangesDocument, true);
   if (c.Prepare) c.Prepare(edit, *copy);
   post(psmRelayout);
   post(psmEndEdit);
@@ -211,7 +211,7 @@ TEST(BlockEdits, AnEscalatedLineBreakNotifiesOnce) {
   for (Integer id : {psmBeginEdit, psmExtractChunk, psmInsertLineBreak, psmRelayout, psmDocumentChanged,
                      psmEndEdit}) {
     TpsMessagePtr m = TpsMessage::Create(mrCommand, id, paragraph);
-    if (id == psmInsertLineBreak) m->Flags->SetFlag(mfChangesDocument, true);
+    if (id == psmInsertLineBreak) m->Flags.SetFlag(mfChangesDocument, true);
     page.Manager.PostMessage(std::move(m));
   }
   page.Manager.ProcessMessages();

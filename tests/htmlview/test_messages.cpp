@@ -20,14 +20,15 @@ TEST(Messages, NewMessagesAndTheDocumentChangingFlag) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.id);
     TpsMessagePtr m = TpsMessage::Create(mrCommand, k.id);
-    EXPECT_EQ(m->Flags->GetFlag(mfChangesDocument), k.changes);
-    EXPECT_FALSE(m->Flags->GetFlag(mfClone));
-    EXPECT_EQ(m->Flags->Count(), 8);
+    EXPECT_EQ(m->Flags.GetFlag(mfChangesDocument), k.changes);
+    EXPECT_FALSE(m->Flags.GetFlag(mfClone));
+    EXPECT_EQ(m->Flags.Count(), 8);
     EXPECT_TRUE(m->AutoFree);
     EXPECT_FALSE(m->Consumed);
     EXPECT_TRUE(m->Text.empty());
     EXPECT_TRUE(m->WideText.empty());
-    ASSERT_TRUE(m->Buttons);
+    // No button is down on a new message.
+    EXPECT_FALSE(m->Buttons.Left || m->Buttons.Right || m->Buttons.Middle);
   }
   TpsMessagePtr r = TpsMessage::CreateToRoot(mrFocused, psmKeyLeft, true);
   EXPECT_TRUE(r->ToRoot);
@@ -44,17 +45,20 @@ TEST(Messages, CloneCopiesFieldsAndSharesTheObjects) {
   m->WideText = u"w";
   m->SetParam(1, 11);
   m->SetParam(10, 99);
-  m->Buttons->Right = true;
+  m->Buttons.Right = true;
   m->Shift = ssShiftBit;
   m->Value = 5;
   m->MarkHandled(nullptr);
   TpsMessagePtr c = m->Clone(nullptr);
-  EXPECT_TRUE(c->Flags->GetFlag(mfClone));
-  EXPECT_TRUE(c->Flags->GetFlag(mfChangesDocument));
+  EXPECT_TRUE(c->Flags.GetFlag(mfClone));
+  EXPECT_TRUE(c->Flags.GetFlag(mfChangesDocument));
   EXPECT_EQ(c->Kind, mrPositional);
   EXPECT_EQ(c->Id, psmInsertChunkAtMarker);
-  EXPECT_NE(c->Buttons.get(), m->Buttons.get());
-  EXPECT_TRUE(c->Buttons->Right);
+  EXPECT_TRUE(c->Buttons.Right);
+  // The clone's buttons are its own: a change to them leaves the original's.
+  c->Buttons.SetMouseButton(0);
+  EXPECT_TRUE(m->Buttons.Right);
+  EXPECT_FALSE(m->Buttons.Left);
   EXPECT_EQ(c->Chunk.get(), m->Chunk.get());
   EXPECT_EQ(c->Data, &data);
   EXPECT_EQ(c->Text, "t");
@@ -62,7 +66,7 @@ TEST(Messages, CloneCopiesFieldsAndSharesTheObjects) {
   EXPECT_EQ(c->GetParam(1), 11);
   EXPECT_EQ(c->GetParam(10), 99);
   EXPECT_EQ(c->HandledCount, 1);
-  EXPECT_FALSE(m->Flags->GetFlag(mfClone));
+  EXPECT_FALSE(m->Flags.GetFlag(mfClone));
   // A clone of a document-change notice keeps its kind of change.
   TpsNotifyDocumentChangeMsg notice(htmldoc::dcSplitCurrentBlock, nullptr);
   TpsMessagePtr nc = notice.Clone(nullptr);
@@ -136,7 +140,7 @@ TEST(Messages, QueueIsFirstInFirstOutAndForgetsTheLastPosted) {
   EXPECT_FALSE(second.Owned);
   TpsMessageQueue::Entry third = q.PopMessage();
   EXPECT_EQ(third.Message, clone);
-  EXPECT_TRUE(third.Message->Flags->GetFlag(mfClone));
+  EXPECT_TRUE(third.Message->Flags.GetFlag(mfClone));
   EXPECT_EQ(q.Count(), 0);
   // Messages left queued are freed with the queue (checked under ASan).
   q.PushMessage(TpsMessage::Create(mrCommand, psmEndEdit));

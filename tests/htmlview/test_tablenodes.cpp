@@ -722,9 +722,7 @@ TpsMessagePtr Mouse(Integer aId, Integer aX, Integer aY) {
   TpsMessagePtr m = TpsMessage::Create(mrPositional, aId);
   m->X = aX;
   m->Y = aY;
-  auto buttons = std::make_unique<TpsVCLMouseButtons>();
-  buttons->SetMouseButton(0);
-  m->SetButtons(std::move(buttons));
+  m->Buttons.SetMouseButton(0);
   m->Shift = ssLeftBit;
   return m;
 }

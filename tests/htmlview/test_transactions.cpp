@@ -18,7 +18,7 @@ const char* kPage = "<html><body><p>first paragraph</p><p>second paragraph</p></
 void PostTransaction(LayoutPage& aPage, TpsWindow* aBlock, const std::string& aText) {
   const auto post = [&](Integer aId, bool aChanges) -> TpsMessage& {
     TpsMessagePtr m = TpsMessage::Create(mrCommand, aId, aBlock);
-    if (aChanges) m->Flags->SetFlag(mfChangesDocument, true);
+    if (aChanges) m->Flags.SetFlag(mfChangesDocument, true);
     TpsMessage& ref = *m;
     aPage.Manager.PostMessage(std::move(m));
     return ref;

@@ -222,9 +222,7 @@ void TpsHTMLEditBase::MouseDown(vcl::TMouseButton aButton, vcl::TShiftState aShi
   if (CanFocus() && !Focused()) SetFocus();
   TpsMessage m(htmlview::mrPositional, htmlview::psmMouseDown, nullptr);
   m.AutoFree = false;
-  auto buttons = std::make_unique<htmlview::TpsVCLMouseButtons>();
-  buttons->SetMouseButton(MouseButtonIndex(aButton));
-  m.SetButtons(std::move(buttons));
+  m.Buttons.SetMouseButton(MouseButtonIndex(aButton));
   m.Shift = KeyShiftBits(aShift);
   const TpsPoint point = ClientToDocument({aX, aY});
   m.SetPos(point);
@@ -246,9 +244,7 @@ void TpsHTMLEditBase::MouseUp(vcl::TMouseButton aButton, vcl::TShiftState aShift
   htmldoc::TpsDocumentLockGuard lock(FDocumentLock);
   if (FPaintFailed || !RootWindow()) return;
   auto m = TpsMessage::Create(htmlview::mrPositional, htmlview::psmMouseUp);
-  auto buttons = std::make_unique<htmlview::TpsVCLMouseButtons>();
-  buttons->SetMouseButton(MouseButtonIndex(aButton));
-  m->SetButtons(std::move(buttons));
+  m->Buttons.SetMouseButton(MouseButtonIndex(aButton));
   m->Shift = KeyShiftBits(aShift);
   m->SetPos(ClientToDocument({aX, aY}));
   FWindowManager->PostMessage(std::move(m));
@@ -267,11 +263,8 @@ void TpsHTMLEditBase::MouseMove(vcl::TShiftState aShift, Integer aX, Integer aY)
   auto m = TpsMessage::Create(htmlview::mrPositional, htmlview::psmMouseMove);
   m->Shift = FLastShift;
   // The held button (a drag), or none.
-  if (aShift.Contains(vcl::ssLeft) || aShift.Contains(vcl::ssRight) || aShift.Contains(vcl::ssMiddle)) {
-    auto buttons = std::make_unique<htmlview::TpsVCLMouseButtons>();
-    buttons->SetMouseButton(aShift.Contains(vcl::ssLeft) ? 0 : aShift.Contains(vcl::ssRight) ? 1 : 2);
-    m->SetButtons(std::move(buttons));
-  }
+  if (aShift.Contains(vcl::ssLeft) || aShift.Contains(vcl::ssRight) || aShift.Contains(vcl::ssMiddle))
+    m->Buttons.SetMouseButton(aShift.Contains(vcl::ssLeft) ? 0 : aShift.Contains(vcl::ssRight) ? 1 : 2);
   m->SetPos(ClientToDocument({aX, aY}));
   FWindowManager->PostMessage(std::move(m));
   ProcessMessages();

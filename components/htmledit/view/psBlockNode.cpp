@@ -812,7 +812,7 @@ void TpsBlockNode::EndTransaction() {
 
 bool TpsBlockNode::ContinueTextDragInNearestLine(TpsMessage& m) {
   if (m.Kind != mrPositional || m.IsHandled() || (m.Id != psmMouseMove && m.Id != psmMouseUp)) return false;
-  const bool left = m.Buttons ? m.Buttons->Left : (m.Shift & ssLeftBit) != 0;
+  const bool left = m.Buttons.Left;
   IpsTextSelection* selection = Editor ? Editor->TextSelection() : nullptr;
   // Only while a press in the text has set an anchor that moves extend:
   // hover moves and a release after the drag has ended stay here.
@@ -844,7 +844,7 @@ void TpsBlockNode::HandleMessage(TpsMessage& m) {
   // would fire the editor's change events twice for one edit.
   if (!root && HasDeferredMessages() && m.Kind == mrCommand && (!m.Target || m.Target == this) &&
       m.Id != psmUpdateCaret && m.Id != psmEndEdit && m.Id != psmDocumentChanged &&
-      !(m.Flags && m.Flags->GetFlag(mfChangesDocument))) {
+      !m.Flags.GetFlag(mfChangesDocument)) {
     if (m.Id == psmExtractChunk && m.GetParam(1) == 0) {
       // Redone by the root, the edit keeps to this block: a key whose
       // block grew or shrank lays out that block, not the whole page, and

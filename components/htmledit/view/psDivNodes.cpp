@@ -932,7 +932,7 @@ void TpsDivNode::HandleMessage(TpsMessage& m) {
   }
   if (m.IsHandled()) return;
   if (ContinueTextDragInNearestLine(m)) return;
-  if (m.Kind == mrPositional && m.Id == psmMouseDown && m.Buttons && m.Buttons->Left) {
+  if (m.Kind == mrPositional && m.Id == psmMouseDown && m.Buttons.Left) {
     const TpsPoint absolute = LocalToAbsolute(m.GetPos());
     if (TpsWindow* line = LineForPress(absolute)) {
       TpsMessagePtr copy = m.Clone(line);

@@ -561,7 +561,7 @@ void TpsImageNode::MouseDown(TpsMessage& m, const TpsPoint& p) {
     return;
   }
   EndHover();
-  const bool left = m.Buttons && m.Buttons->Left, right = m.Buttons && m.Buttons->Right;
+  const bool left = m.Buttons.Left, right = m.Buttons.Right;
   bool select = left || right;
   IpsImageEditing* editing = Editing();
   TpsImageObjectPtr image;
@@ -569,7 +569,7 @@ void TpsImageNode::MouseDown(TpsMessage& m, const TpsPoint& p) {
     uint32_t linkId = 0;
     std::unique_ptr<htmldoc::TpsHtmlTag> link = GetLinkTag(linkId);
     image = editing->GetImage(this, GetCustomTagMarkup(), std::move(link), linkId);
-    editing->HandleImageClick(image.get(), m.Buttons.get(), ClientPoint(p), select);
+    editing->HandleImageClick(image.get(), &m.Buttons, ClientPoint(p), select);
   }
   if (select && !Selected) {
     SelectImage(std::move(image));

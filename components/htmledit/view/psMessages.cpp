@@ -21,12 +21,8 @@ Integer TpsVCLMouseButtons::GetMouseButton() const {
 }
 
 TpsMessage::TpsMessage(Byte aKind, Integer aId, TpsWindow* aTarget)
-    : Flags(std::make_unique<TpsFlags>(8)),
-      Target(aTarget),
-      Kind(aKind),
-      Id(aId),
-      Buttons(std::make_unique<TpsVCLMouseButtons>()) {
-  Flags->SetFlag(mfChangesDocument, htmldoc::IsEditMessage(aId));
+    : Target(aTarget), Kind(aKind), Id(aId) {
+  Flags.SetFlag(mfChangesDocument, htmldoc::IsEditMessage(aId));
 }
 
 TpsMessage::~TpsMessage() = default;
@@ -42,8 +38,8 @@ std::unique_ptr<TpsMessage> TpsMessage::CreateToRoot(Byte aKind, Integer aId, bo
 }
 
 void TpsMessage::CopyFieldsTo(TpsMessage& c) const {
-  c.Flags = Flags->Clone();
-  c.Flags->SetFlag(mfClone, true);
+  c.Flags = Flags;
+  c.Flags.SetFlag(mfClone, true);
   c.Consumed = Consumed;
   c.ConsumedBy = ConsumedBy;
   c.HandledCount = HandledCount;
@@ -51,7 +47,7 @@ void TpsMessage::CopyFieldsTo(TpsMessage& c) const {
   c.X = X;
   c.Y = Y;
   c.Answer = Answer;
-  c.Buttons = Buttons->Clone();
+  c.Buttons = Buttons;
   c.Shift = Shift;
   c.Text = Text;
   c.WideText = WideText;

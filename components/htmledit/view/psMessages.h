@@ -107,13 +107,15 @@ class TpsMessage {
   // aIndex 1 to 10.
   Integer GetParam(Integer aIndex) const { return Params[static_cast<size_t>(aIndex - 1)]; }
   void SetParam(Integer aIndex, Integer aValue) { Params[static_cast<size_t>(aIndex - 1)] = aValue; }
-  void SetButtons(std::unique_ptr<TpsMouseButtons> aButtons) { Buttons = std::move(aButtons); }
   // Shift holds left, right or middle button or a double click.
   bool IsButtonMessage() const;
   // A positional message that arrived through a mouse catch area.
   bool HitCatchArea() const;
 
-  std::unique_ptr<TpsFlags> Flags;
+  // The flags and the buttons live in the message itself: a message is made
+  // for every pointer move and key, and two more allocations each were most
+  // of its making and freeing.
+  TpsFlags Flags{8};
   bool Consumed = false;
   TpsWindow* ConsumedBy = nullptr;
   Integer HandledCount = 0;
@@ -127,7 +129,8 @@ class TpsMessage {
   Integer Y = 0;
   // The answering node of a query.
   TpsWindow* Answer = nullptr;
-  std::unique_ptr<TpsMouseButtons> Buttons;
+  // All up unless the message is a button's or a drag's.
+  TpsVCLMouseButtons Buttons;
   Integer Shift = 0;
   AnsiString Text;
   WideString WideText;

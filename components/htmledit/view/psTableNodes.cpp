@@ -1650,7 +1650,7 @@ void TpsTableRowNode::HandleMessage(TpsMessage& m) {
   switch (m.Id) {
     case psmMouseDown:
       m.MarkHandled(this);
-      if (overArea && !readOnly && m.Buttons && m.Buttons->Left && !Drag.Dragging) StartDrag(m.Value, point);
+      if (overArea && !readOnly && m.Buttons.Left && !Drag.Dragging) StartDrag(m.Value, point);
       break;
     case psmMouseUp:
       m.MarkHandled(this);

@@ -49,7 +49,7 @@ TpsMessageQueueList BuildTypingTransaction(const WideString& aText, bool aHasSel
   if (!aText.empty()) {
     TpsMessage& m = AddEditMessage(q, psmInsertText, aToRoot);
     m.WideText = aText;
-    m.Flags->SetFlag(mfChangesDocument, true);
+    m.Flags.SetFlag(mfChangesDocument, true);
   }
   CloseTransaction(q, aToRoot);
   return q;

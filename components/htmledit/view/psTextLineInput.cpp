@@ -1304,8 +1304,8 @@ void TpsTextNode::HandleMouse(TpsMessage& m) {
   IpsEditorHost* editor = Editor;
   if (!editor || !FLineChunk) return;
   IpsTextSelection* selection = editor->TextSelection();
-  const bool left = m.Buttons ? m.Buttons->Left : (m.Shift & ssLeftBit) != 0;
-  const bool right = m.Buttons ? m.Buttons->Right : (m.Shift & ssRightBit) != 0;
+  const bool left = m.Buttons.Left;
+  const bool right = m.Buttons.Right;
   switch (m.Id) {
     case psmMouseDown:
       if (left) {

@@ -88,9 +88,7 @@ inline void ViewMouse(TpsHTMLEdit* aEditor, Integer aId, Integer aX, Integer aY,
   auto m = htmlview::TpsMessage::Create(htmlview::mrPositional, aId);
   m->X = aX;
   m->Y = aY;
-  auto buttons = std::make_unique<htmlview::TpsVCLMouseButtons>();
-  buttons->SetMouseButton(aButton);
-  m->SetButtons(std::move(buttons));
+  m->Buttons.SetMouseButton(aButton);
   m->Shift = aButton == 0 ? htmlview::ssLeftBit : htmlview::ssRightBit;
   aEditor->WindowManager()->PostMessage(std::move(m));
   aEditor->ProcessMessages();

@@ -132,9 +132,7 @@ inline void RightClickCharacter(htmledit::TpsHTMLEditBase* aEditor, htmlview::Tp
     auto press = htmlview::TpsMessage::Create(htmlview::mrPositional, htmlview::psmMouseDown);
     press->X = aLine->GetAbsoluteLeft() + items.GetItem(i).X + 2;
     press->Y = aLine->GetAbsoluteTop() + 5;
-    auto buttons = std::make_unique<htmlview::TpsVCLMouseButtons>();
-    buttons->SetMouseButton(1);
-    press->SetButtons(std::move(buttons));
+    press->Buttons.SetMouseButton(1);
     press->Shift = htmlview::ssRightBit;
     aEditor->WindowManager()->PostMessage(std::move(press));
     aEditor->ProcessMessages();

@@ -243,9 +243,7 @@ TEST(EditorSmartTags, ARightClickOnAnAddressReachesItsHandlerWithTheFragment) {
   auto press = htmlview::TpsMessage::Create(htmlview::mrPositional, htmlview::psmMouseDown);
   press->X = line->GetAbsoluteLeft() + items.GetItem(item).X + 2;
   press->Y = line->GetAbsoluteTop() + 5;
-  auto buttons = std::make_unique<htmlview::TpsVCLMouseButtons>();
-  buttons->SetMouseButton(1);
-  press->SetButtons(std::move(buttons));
+  press->Buttons.SetMouseButton(1);
   press->Shift = htmlview::ssRightBit;
   f.Editor->WindowManager()->PostMessage(std::move(press));
   f.Editor->ProcessMessages();
