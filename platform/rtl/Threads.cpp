@@ -26,6 +26,9 @@ struct SyncItem {
 // destroyed, so threads still running while the process exits stay safe.
 struct SyncQueue {
   std::deque<std::shared_ptr<SyncItem>> items;
+  // items.size(), written under the lock: the loop asks after every
+  // message, mostly with nothing queued, and that answer takes no lock.
+  std::atomic<size_t> queued{0};
   std::condition_variable mainWake;  // work queued, or a thread ended
   std::condition_variable itemDone;  // a synchronous item has run
   std::mutex wakeLock;
@@ -42,6 +45,7 @@ void Enqueue(const std::shared_ptr<SyncItem>& item) {
   {
     std::lock_guard<std::mutex> lk(detail::WaitLock());
     q.items.push_back(item);
+    q.queued.store(q.items.size(), std::memory_order_release);
     q.mainWake.notify_all();
   }
   std::function<void()> wake;
@@ -105,9 +109,10 @@ bool CheckSynchronize(Cardinal timeoutMs) {
   if (!IsMainThread())
     throw EThread("CheckSynchronize called from a thread that is not the main thread");
   auto& q = Sync();
+  if (timeoutMs == 0 && q.queued.load(std::memory_order_acquire) == 0) return false;
   std::unique_lock<std::mutex> queued(detail::WaitLock());
-  // The loop asks after every message, mostly with nothing queued: that
-  // answer costs no clock reading and no batch (an empty deque allocates).
+  // Waiting, nothing queued: that answer costs no batch (an empty deque
+  // allocates).
   if (q.items.empty()) {
     if (timeoutMs == 0) return false;
     detail::Deadline deadline(timeoutMs);
@@ -118,6 +123,7 @@ bool CheckSynchronize(Cardinal timeoutMs) {
   }
   std::deque<std::shared_ptr<SyncItem>> batch;
   batch.swap(q.items);
+  q.queued.store(0, std::memory_order_release);
   queued.unlock();
   while (!batch.empty()) {
     auto item = std::move(batch.front());
@@ -138,6 +144,7 @@ bool CheckSynchronize(Cardinal timeoutMs) {
     } catch (...) {
       std::lock_guard<std::mutex> lk(detail::WaitLock());
       q.items.insert(q.items.begin(), batch.begin(), batch.end());
+      q.queued.store(q.items.size(), std::memory_order_release);
       throw;
     }
   }

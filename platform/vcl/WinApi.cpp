@@ -33,6 +33,9 @@ struct MessageState {
   std::unordered_map<HWND, TWinControl*> windows;
   HWND nextHandle = 0x10000;
   std::deque<PostedMessage> posted;
+  // posted.size(), written under the lock: the loop asks after every
+  // message, mostly with nothing posted, and that answer takes no lock.
+  std::atomic<size_t> postedCount{0};
   std::function<void()> wake;
 };
 
@@ -117,18 +120,17 @@ bool PostMessage(HWND wnd, Cardinal msg, WPARAM wParam, LPARAM lParam) {
     std::lock_guard<std::mutex> g(MessageStore().lock);
     if (!MessageStore().windows.count(wnd)) return false;
     MessageStore().posted.push_back({wnd, TMessage{msg, wParam, lParam, 0}});
+    MessageStore().postedCount.store(MessageStore().posted.size(), std::memory_order_release);
   }
   Wake();
   return true;
 }
 
-bool QueuedMessagesWaiting() {
-  std::lock_guard<std::mutex> g(MessageStore().lock);
-  return !MessageStore().posted.empty();
-}
+bool QueuedMessagesWaiting() { return MessageStore().postedCount.load(std::memory_order_acquire) != 0; }
 
 bool DispatchQueuedMessages() {
   bool any = false;
+  if (!QueuedMessagesWaiting()) return false;
   // What was posted up to now, in order; messages posted by these handlers
   // wait for the next round.
   size_t count;
@@ -143,6 +145,7 @@ bool DispatchQueuedMessages() {
       if (MessageStore().posted.empty()) break;
       p = MessageStore().posted.front();
       MessageStore().posted.pop_front();
+      MessageStore().postedCount.store(MessageStore().posted.size(), std::memory_order_release);
     }
     any = true;
     switch (p.msg.Msg) {

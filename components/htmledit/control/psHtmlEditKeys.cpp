@@ -260,13 +260,16 @@ void TpsHTMLEditBase::MouseMove(vcl::TShiftState aShift, Integer aX, Integer aY)
   FLastMousePoint = {aX, aY};
   FPointerOver = true;
   FLastShift = KeyShiftBits(aShift);
-  auto m = TpsMessage::Create(htmlview::mrPositional, htmlview::psmMouseMove);
-  m->Shift = FLastShift;
+  // Every move makes one: kept here rather than on the heap, the queue
+  // pointing at it until it is routed, before this returns.
+  TpsMessage m(htmlview::mrPositional, htmlview::psmMouseMove, nullptr);
+  m.AutoFree = false;
+  m.Shift = FLastShift;
   // The held button (a drag), or none.
   if (aShift.Contains(vcl::ssLeft) || aShift.Contains(vcl::ssRight) || aShift.Contains(vcl::ssMiddle))
-    m->Buttons.SetMouseButton(aShift.Contains(vcl::ssLeft) ? 0 : aShift.Contains(vcl::ssRight) ? 1 : 2);
-  m->SetPos(ClientToDocument({aX, aY}));
-  FWindowManager->PostMessage(std::move(m));
+    m.Buttons.SetMouseButton(aShift.Contains(vcl::ssLeft) ? 0 : aShift.Contains(vcl::ssRight) ? 1 : 2);
+  m.SetPos(ClientToDocument({aX, aY}));
+  FWindowManager->PostMessage(m);
   ProcessMessages();
   UpdateHoverCursor(FLastMousePoint);
   ProcessPendingUpdates();

@@ -503,8 +503,7 @@ TpsHtmlCodeTable& HtmlCodeTable() {
 // Edit messages
 
 namespace {
-// Every new message asks (each pointer move makes one): a search of a
-// constant array, in order.
+// The ids of the messages that change the document.
 constexpr std::array<Integer, 73> kEditMessageIds = {
     97,  98,  300, 310, 320, 330, 340, 350, 360, 410, 415, 420, 430, 570, 590,
     600, 605, 606, 607, 610, 620, 630, 650, 660, 670, 680, 690, 700, 710, 720,
@@ -512,10 +511,24 @@ constexpr std::array<Integer, 73> kEditMessageIds = {
     850, 851, 853, 857, 858, 860, 861, 865, 870, 880, 885, 890, 900, 920, 930,
     940, 955, 4600, 4610, 4620, 4630, 4640, 4650, 4660, 4670, 4680, 4681, 4690};
 static_assert(std::is_sorted(kEditMessageIds.begin(), kEditMessageIds.end()));
+
+// Every new message asks (each pointer move makes one), so the answer is a
+// bit read: one bit per id up to the highest edit id.
+constexpr Integer kEditMessageIdLimit = kEditMessageIds.back() + 1;
+using TEditMessageBits = std::array<uint64_t, (kEditMessageIdLimit + 63) / 64>;
+
+constexpr TEditMessageBits MakeEditMessageBits() {
+  TEditMessageBits bits{};
+  for (const Integer id : kEditMessageIds) bits[static_cast<size_t>(id) / 64] |= uint64_t{1} << (id % 64);
+  return bits;
+}
+
+constexpr TEditMessageBits kEditMessageBits = MakeEditMessageBits();
 }  // namespace
 
 bool IsEditMessage(Integer aMessageId) {
-  return std::binary_search(kEditMessageIds.begin(), kEditMessageIds.end(), aMessageId);
+  if (aMessageId < 0 || aMessageId >= kEditMessageIdLimit) return false;
+  return (kEditMessageBits[static_cast<size_t>(aMessageId) / 64] >> (aMessageId % 64)) & 1;
 }
 
 // ---------------------------------------------------------------------------
