@@ -40,36 +40,16 @@ void TpsLineObjects::Grow(Integer aAdding) {
   FItems.resize(capacity);
 }
 
-namespace {
-
-// A value as a signed bit field of aBits holds it: clamped to its range.
-Integer Fit(Integer aValue, Integer aBits) {
-  const Integer limit = (1 << (aBits - 1)) - 1;
-  return std::clamp(aValue, -limit - 1, limit);
-}
-
-}  // namespace
-
 TpsLineItem& TpsLineObjects::Append(Byte aKind, Integer aX, Integer aY, Integer aHeight, Integer aWidth) {
-  Grow(1);
-  TpsLineItem& item = FItems[static_cast<size_t>(FCount)];
-  item = TpsLineItem{};
+  TpsLineItem item;
   item.Kind = aKind;
   item.X = aX;
   item.Y = aY;
   item.Height = Fit(aHeight, TpsLineItem::kHeightBits);
   item.Width = Fit(aWidth, TpsLineItem::kWidthBits);
-  ++FCount;
+  Place(item);
   ++(aKind == loText ? FTextCount : FObjectCount);
-  return item;
-}
-
-void TpsLineObjects::AddTextItem(Integer aX, Integer aY, htmldoc::TpsChunkElement* aElement, Integer aDescent,
-                                 bool aWordStart, Integer aHeight, Integer aWidth) {
-  TpsLineItem& item = Append(loText, aX, aY, aHeight, aWidth);
-  item.Element = aElement;
-  item.Descent = Fit(aDescent, TpsLineItem::kDescentBits);
-  item.WordStart = aWordStart;
+  return FItems[static_cast<size_t>(FCount - 1)];
 }
 
 void TpsLineObjects::AddObjectItem(Integer aX, Integer aY, TpsSkinNode* aNode, Integer aHeight, Integer aWidth) {

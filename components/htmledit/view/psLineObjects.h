@@ -58,8 +58,21 @@ class TpsLineObjects {
   TpsLineObjects(const TpsLineObjects&) = delete;
   TpsLineObjects& operator=(const TpsLineObjects&) = delete;
 
+  // Called once per character of every line laid out: inline, and the
+  // item written whole, its room grown only when the line runs out of it.
   void AddTextItem(Integer aX, Integer aY, htmldoc::TpsChunkElement* aElement, Integer aDescent, bool aWordStart,
-                   Integer aHeight, Integer aWidth);
+                   Integer aHeight, Integer aWidth) {
+    TpsLineItem item;
+    item.X = aX;
+    item.Y = aY;
+    item.Width = Fit(aWidth, TpsLineItem::kWidthBits);
+    item.WordStart = aWordStart;
+    item.Height = Fit(aHeight, TpsLineItem::kHeightBits);
+    item.Descent = Fit(aDescent, TpsLineItem::kDescentBits);
+    item.Element = aElement;
+    Place(item);
+    ++FTextCount;
+  }
   void AddObjectItem(Integer aX, Integer aY, TpsSkinNode* aNode, Integer aHeight, Integer aWidth);
 
   TpsLineItem& GetItem(Integer aIndex) { return FItems[static_cast<size_t>(aIndex)]; }
@@ -108,6 +121,15 @@ class TpsLineObjects {
  private:
   void Grow(Integer aAdding);
   TpsLineItem& Append(Byte aKind, Integer aX, Integer aY, Integer aHeight, Integer aWidth);
+  void Place(const TpsLineItem& aItem) {
+    if (static_cast<size_t>(FCount) >= FItems.size()) Grow(1);
+    FItems[static_cast<size_t>(FCount++)] = aItem;
+  }
+  // A value as a signed bit field of aBits holds it: clamped to its range.
+  static Integer Fit(Integer aValue, Integer aBits) {
+    const Integer limit = (1 << (aBits - 1)) - 1;
+    return aValue < -limit - 1 ? -limit - 1 : aValue > limit ? limit : aValue;
+  }
   void FreeNode(TpsLineItem& aItem);
 
   std::vector<TpsLineItem> FItems;  // its size is the capacity
