@@ -344,6 +344,37 @@ TEST(TextEditing, UpAndDownMakeAPlaceNextToATable) {
   }
 }
 
+// A clean-up after an edit drops the places made beside a table that the
+// caret has left, wherever they stand, and keeps the one on the caret's
+// line (the run of words between block tags), whichever comes first.
+TEST(TextEditing, AnEditDropsThePlacesOffTheCaretsLineOnly) {
+  const std::string table = "<table><tr><td>x</td></tr></table>";
+  const std::string place = "~\xc2\xa0";
+  struct Case {
+    const char* name;
+    std::string in, out;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"none anywhere", "<div>" + table + "c|d</div>", "<div>" + table + "c|d</div>"},
+           {"one before the caret's line goes", "<div>" + place + table + "c|d</div>", "<div>" + table + "c|d</div>"},
+           {"one after the caret's line goes", "<div>c|d" + table + place + "</div>", "<div>c|d" + table + "</div>"},
+           {"one on the caret's line stays, one after it goes", "<div>c|d" + place + table + place + "</div>",
+            "<div>c|d" + place + table + "</div>"},
+           {"one before the caret's line goes, one on it stays", "<div>" + place + table + place + "c|d</div>",
+            "<div>" + table + place + "c|d</div>"},
+           {"on both sides of the caret's line both go", "<div>" + place + table + "c|d" + table + place + "</div>",
+            "<div>" + table + "c|d" + table + "</div>"},
+       }) {
+    SCOPED_TRACE(c.name);
+    EditRoot doc(c.in);
+    std::vector<TpsMessagePtr> q;
+    for (const Integer id : {psmBeginEdit, psmExtractChunk, psmRelayout, psmEndEdit})
+      q.push_back(std::make_unique<TpsMessage>(mrCommand, id, nullptr));
+    doc.Run(q);
+    EXPECT_EQ(doc.Out(), c.out);
+  }
+}
+
 TEST(TextEditing, WordSelectionAcrossLineBreaks) {
   struct Case {
     const char* name;

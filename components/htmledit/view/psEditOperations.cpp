@@ -453,13 +453,27 @@ void InsertBlocksAtCursor(TpsDataChunk& aChunk, TpsDataChunk& aBlocks, Integer a
 // caret stands on its line. An edit that takes the caret elsewhere (Tab
 // into a cell, a click, a deletion that joins blocks) leaves it behind
 // otherwise: a line on screen that the written page does not have.
+//
+// Most edits find none, so the caret's line is looked for only once one
+// is found: in a div of bare text that line is the whole div, every line
+// break inside it, and finding its ends is a walk of the whole page.
 void RemovePlaceholdersOffTheCaretsLine(TpsDataChunk& aChunk) {
+  TpsChunkElement* e = aChunk.First();
+  while (e && !(e->Kind == htmldoc::ceChar && e->Placeholder)) e = e->Next;
+  if (!e) return;
   TpsChunkElement* cursor = aChunk.GetCursor();
   TpsChunkElement* lineStart = cursor;
   while (lineStart->Prev && !EndsLine(lineStart->Prev)) lineStart = lineStart->Prev;
   TpsChunkElement* lineEnd = cursor;
   while (lineEnd->Next && !EndsLine(lineEnd->Next)) lineEnd = lineEnd->Next;
-  for (TpsChunkElement* e = aChunk.First(); e;) {
+  // The first placeholder may stand on the caret's line: the sweep goes on
+  // after the line then.
+  for (TpsChunkElement* l = lineStart; l; l = l == lineEnd ? nullptr : l->Next)
+    if (l == e) {
+      e = lineEnd->Next;
+      break;
+    }
+  while (e) {
     if (e == lineStart) {
       e = lineEnd->Next;
       continue;
