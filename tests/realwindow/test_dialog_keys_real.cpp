@@ -1298,7 +1298,12 @@ TEST(DialogKeys, ANumberTypedIntoAFieldReachedByTheKeysReplacesTheOneShown) {
   EXPECT_EQ(tables.Rows, 3) << Slurp(page);
   EXPECT_EQ(tables.Cells, 6) << Slurp(page);
   const std::string body = FlatBody(Slurp(page));
-  EXPECT_NE(body.find("<table width=\"150\""), std::string::npos) << body;
+  // The dialog keeps the class an earlier table took: the width is looked
+  // for among the table's attributes, wherever it stands.
+  const size_t tableAt = body.find("<table");
+  ASSERT_NE(tableAt, std::string::npos) << body;
+  EXPECT_NE(body.substr(tableAt, body.find('>', tableAt) - tableAt).find(" width=\"150\""), std::string::npos)
+      << body;
   EXPECT_NE(body.find("src=\"dot.png\""), std::string::npos) << body;
   EXPECT_NE(body.find("width=\"12\" height=\"8\""), std::string::npos)
       << "the typed width, the height kept in proportion: " << body;
