@@ -67,7 +67,6 @@ void Touch(bool aWasShown) {
   if (aWasShown || Shown()) RepaintCaret();
   if (!c.refresh) {
     c.refresh = new QTimer();
-    SetWakesNoIdleWork(c.refresh);
     QObject::connect(c.refresh, &QTimer::timeout, [] { RepaintCaret(); });
   }
   bool blinking = c.owner && c.hideCount == 0 && c.blinkTime > 0;

@@ -19,7 +19,6 @@
 #include <QPointer>
 #include <atomic>
 #include <map>
-#include <unordered_set>
 #include <cstdlib>
 
 #include "rtl/Clock.h"
@@ -923,52 +922,9 @@ struct TApplication::Loop {
       return true;
     }
   };
-  // Tells the loop whether what Qt delivered could have changed what the
-  // commands show. A repaint and the timer of an object that only repaints
-  // (the caret's blink) change nothing, so they run no idle work: the
-  // desktop blinks its caret without a message to the program at all.
-  class Watch : public QObject {
-   public:
-    bool seen = false;     // any event delivered since the flag was cleared
-    bool stirred = true;   // idle work is due
-    bool muted = false;    // the idle work runs: what it does itself is no news
-    bool eventFilter(QObject* watched, QEvent* e) override {
-      seen = true;
-      if (!stirred && !muted && !Quiet(watched, e->type())) stirred = true;
-      return false;
-    }
-
-   private:
-    static bool Quiet(QObject* watched, QEvent::Type type) {
-      switch (type) {
-        case QEvent::Paint:
-        case QEvent::UpdateRequest:
-        case QEvent::UpdateLater: return true;
-        case QEvent::Timer: return WakesNoIdleWork(watched);
-        default: return false;
-      }
-    }
-  };
   Waker waker;
   QTimer pump;
-  Watch watch;
 };
-
-namespace {
-
-std::unordered_set<const QObject*>& RepaintOnlyObjects() {
-  static std::unordered_set<const QObject*> objects;
-  return objects;
-}
-
-}  // namespace
-
-void SetWakesNoIdleWork(QObject* object) {
-  if (!object || !RepaintOnlyObjects().insert(object).second) return;
-  QObject::connect(object, &QObject::destroyed, [object] { RepaintOnlyObjects().erase(object); });
-}
-
-bool WakesNoIdleWork(const QObject* object) { return RepaintOnlyObjects().count(object) != 0; }
 
 namespace {
 
@@ -1001,7 +957,6 @@ void TApplication::Initialize() {
   SetMessageQueueWake(wake);
   // Waiting loops below this layer pump through the application.
   rtl::SetProcessMessagesHandler([this] { ProcessMessages(); });
-  if (auto* app = QCoreApplication::instance()) app->installEventFilter(&loop->watch);
   // Armed for the first timer's due time, then again for the next one.
   loop->pump.setSingleShot(true);
   loop->pump.setTimerType(Qt::PreciseTimer);
@@ -1022,28 +977,16 @@ const AnsiString& TApplication::ExeName() const {
 
 bool TApplication::ProcessWaiting() {
   bool any = false;
-  if (auto* d = QCoreApplication::eventDispatcher()) {
-    if (loop_) loop_->watch.seen = false;
-    any = d->processEvents(QEventLoop::AllEvents);
-    NoteUnseenWork(any);
-  }
+  if (auto* d = QCoreApplication::eventDispatcher()) any = d->processEvents(QEventLoop::AllEvents);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  bool ours = false;
   try {
-    ours = DispatchQueuedMessages();
-    ours = rtl::CheckSynchronize(0) || ours;
-    ours = FireDueTimers() || ours;
+    any = DispatchQueuedMessages() || any;
+    any = rtl::CheckSynchronize(0) || any;
+    any = FireDueTimers() || any;
   } catch (...) {
     HandleException(this);
   }
-  if (ours && loop_) loop_->watch.stirred = true;
-  return any || ours;
-}
-
-void TApplication::NoteUnseenWork(bool aDispatched) {
-  // Work Qt did without an event (a native event handled by a signal, the
-  // clipboard changed by another program) is not known to be quiet.
-  if (aDispatched && loop_ && !loop_->watch.seen) loop_->watch.stirred = true;
+  return any;
 }
 
 void TApplication::ProcessMessages() {
@@ -1067,40 +1010,14 @@ void TApplication::Wait() {
     }
     if (waitMs == 0) return;
     if (waitMs > 0) QTimer::singleShot(waitMs, &loop_->waker, [] {});
-    loop_->watch.seen = false;
-    NoteUnseenWork(d->processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents));
+    d->processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
   }
 }
 
 void TApplication::HandleMessage() {
   InitApplication();
-  // A loop run from inside the idle work (a window shown modally by
-  // OnIdle) hears its own news.
-  if (loop_) loop_->watch.muted = false;
   if (ProcessWaiting()) return;
-  // The idle work runs once after whatever could change what the commands
-  // show, not at every wake-up: the caret's blink alone wakes the loop
-  // twice a second, and the commands' states asked of the page each time
-  // were most of what an idle window cost.
-  if (loop_ && !loop_->watch.stirred) {
-    Wait();
-    return;
-  }
-  bool done = true;
-  if (loop_) {
-    loop_->watch.stirred = false;
-    loop_->watch.muted = true;
-    done = Idle();
-    loop_->watch.muted = false;
-  } else {
-    done = Idle();
-  }
-  if (done) {
-    Wait();
-  } else if (loop_) {
-    // OnIdle wants to run again.
-    loop_->watch.stirred = true;
-  }
+  if (Idle()) Wait();
 }
 
 bool TApplication::Idle() {

@@ -406,7 +406,6 @@ class TApplication : public TComponent {
   struct Loop;
   void Wait();
   bool ProcessWaiting();
-  void NoteUnseenWork(bool aDispatched);
   bool CheckHint(uint64_t now);
   void ActivateHintFor(TControl* control);
   void Notification(TComponent* component, TOperation operation) override;

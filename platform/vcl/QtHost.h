@@ -21,13 +21,6 @@ class QInputMethodEvent;
 
 namespace vcl {
 
-// An object whose timer only repaints (the caret's blink): its timer
-// events wake the application's loop but run no idle work (the commands'
-// updates, OnIdle), as the desktop blinks its caret without telling the
-// program. Forgotten when the object goes.
-void SetWakesNoIdleWork(QObject* object);
-bool WakesNoIdleWork(const QObject* object);
-
 // Calls fn, handing whatever escapes to the application's exception handler:
 // nothing unwinds through Qt's event loop.
 void HandleQtEntryException(TObject* sender);

@@ -15,18 +15,15 @@
 #include <algorithm>
 #include <dirent.h>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "LiveSmartTags.h"
 #include "RealWindowRig.h"
-#include "../testkit/RealInput.h"
 #include "controls/LumGlowButton.h"
 #include "htmledit/control/psHtmlEdit.h"
 #include "htmledit/doc/psElementPool.h"
 #include "vcl/Caret.h"
-#include "vcl/ActnList.h"
 #include "vcl/Forms.h"
 
 using namespace idetest;
@@ -261,73 +258,6 @@ TEST(RealCaretBlink, ThePointerRestingOnAButtonWhoseHintCameAndWentWakesNothing)
   const double sleepsPerSecond = (after.sleeps - before.sleeps) / (clock.nsecsElapsed() / 1e9);
   // Woken every 10 ms, the loop slept a hundred times a second and more.
   EXPECT_LT(sleepsPerSecond, 40);
-}
-
-// Fault: every wake-up of the program's loop ran the commands' updates, the
-// caret's blink among them: with a page open and nothing happening, each
-// command's state was asked of the page twice a second (the list and
-// link states read from the caret's line, the project's file looked for
-// on disk). The blink goes on by itself; a key still updates the commands.
-TEST(RealCaretBlink, TheBlinkAloneUpdatesNoCommandAndAKeyStillDoes) {
-  RealWindow w;
-  ASSERT_EQ(w.Problem(), "");
-  w.OpenSample();
-  w.ClickText("Door closed");
-  ASSERT_TRUE(CaretOnScreen(w, "clicked"));
-  SettleSmartTags(w.Input(), w.Form()->HTMLEdit);
-  vcl::TAction* copy = w.Form()->ac_Copy;
-  ASSERT_NE(copy, nullptr);
-  int updates = 0;
-  const vcl::TNotifyEvent was = copy->OnUpdate;
-  copy->OnUpdate = [&](vcl::TObject* sender) {
-    ++updates;
-    if (was) was(sender);
-  };
-  struct Restore {
-    vcl::TAction* action;
-    vcl::TNotifyEvent event;
-    ~Restore() { action->OnUpdate = event; }
-  } restore{copy, was};
-  // The program's own loop, as it runs between a user's keys.
-  const auto loopFor = [](int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) vcl::Application->HandleMessage();
-  };
-  const auto loopUntil = [](const std::function<bool()>& done, int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms) vcl::Application->HandleMessage();
-    return done();
-  };
-  // What the click and the settling started has run its course.
-  loopFor(1500);
-  EXPECT_FALSE(copy->Enabled()) << "Copy is on with nothing selected";
-  QWidget* editor = w.Form()->HTMLEdit->Widget();
-  {
-    PaintLog log(editor);
-    updates = 0;
-    loopFor(3000);
-    const int whileBlinking = updates;
-    const size_t blinks = log.regions.size();
-    // The grab runs the rig's own pump, which updates the commands itself.
-    w.Shot("blinking alone");
-    EXPECT_GE(blinks, 4u) << "the caret did not blink";
-    EXPECT_EQ(whileBlinking, 0) << "the commands were updated " << whileBlinking
-                                << " times while only the caret blinked";
-  }
-  // Keys from the X server handled by the program's loop alone (the rig's
-  // own pump runs the updates itself): Shift+Right selects a character,
-  // and Copy comes on with it.
-  testkit::RealInput keys;
-  ASSERT_TRUE(keys.Ready()) << keys.Problem();
-  updates = 0;
-  keys.Key(Qt::Key_Right, Qt::ShiftModifier);
-  EXPECT_TRUE(loopUntil([&] { return copy->Enabled(); }, 10000)) << "Copy stayed off with a character selected";
-  EXPECT_GE(updates, 1);
-  keys.Key(Qt::Key_Left);
-  EXPECT_TRUE(loopUntil([&] { return !copy->Enabled(); }, 10000)) << "Copy stayed on with nothing selected";
-  w.Shot("selected and let go by keys");
 }
 
 // Fault: each blink repainted the editor's whole surface, and Qt copied the

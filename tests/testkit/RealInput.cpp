@@ -249,9 +249,7 @@ RealInput::RealInput(std::function<void()> pump) : pump_(std::move(pump)) {
     x->modalUp.start();
     up->close();
   });
-  // Started by Settle only: a timer of the test's own waking the program's
-  // loop every second would be taken for the program's work (a window
-  // left alone then wakes for its caret's blink and nothing else).
+  x_->watchdog.start();
   int opcode = 0;
   if (XQueryExtension(x_->display, "XInputExtension", &opcode, &event, &error)) {
     x_->filter.inputOpcode = opcode;
@@ -291,15 +289,11 @@ void RealInput::PumpOnce() {
 
 void RealInput::Settle() {
   if (!Ready()) return;
-  if (x_->settling++ == 0) x_->watchdog.start();
+  ++x_->settling;
   struct Leave {
-    X& x;
-    ~Leave() {
-      if (--x.settling > 0) return;
-      x.watchdog.stop();
-      x.modal = nullptr;
-    }
-  } leave{*x_};
+    int& settling;
+    ~Leave() { --settling; }
+  } leave{x_->settling};
   const long mark = ++x_->sent;
   XChangeProperty(x_->display, x_->filter.window, x_->filter.atom, XA_INTEGER, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&mark), 1);

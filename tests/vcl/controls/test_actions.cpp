@@ -2,20 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMenu>
 #include <QTest>
-#include <thread>
 
 #include "TestSupport.h"
-#include "rtl/Threads.h"
 #include "vcl/ActnList.h"
-#include "vcl/Caret.h"
-#include "vcl/ExtCtrls.h"
 #include "vcl/Clipbrd.h"
 #include "vcl/Menus.h"
 #include "vcl/StdCtrls.h"
-#include "vcl/WinApi.h"
 
 using namespace vcl;
 using namespace vcltest;
@@ -95,70 +89,6 @@ TEST_F(ActionsTest, IdleUpdatesActionsAndLinkedControlsFollowThem) {
   delete save;  // the clients let go of it
   EXPECT_EQ(button->Action(), nullptr);
   EXPECT_EQ(item->Action(), nullptr);
-}
-
-// Fault: every wake-up of the program's loop ran the commands' updates,
-// the caret's blink included, so an idle window asked each command's
-// state twice a second. The updates follow what can change a command
-// (input, a posted message, a timer of the program's, a call queued from a
-// thread); the blink and a repaint only wake the loop to draw.
-TEST_F(ActionsTest, TheLoopUpdatesActionsAfterWhatCanChangeThemAndNotAfterABlinkOrARepaint) {
-  int updates = 0;
-  auto* counted = NewAction("counted", 0, nullptr);
-  counted->OnUpdate = [&](TObject*) { ++updates; };
-  auto* rec = new Recorder(form);
-  rec->SetParent(form);
-  rec->SetBounds(0, 40, 100, 40);
-  rec->SetFocus();
-  // A quick blink, so that the loop wakes often while it is watched.
-  SetCaretBlinkTime(40);
-  ASSERT_TRUE(CreateCaret(rec->Handle(), 2, 10));
-  ASSERT_TRUE(ShowCaret(rec->Handle()));
-  auto* timer = new TTimer(form);
-  timer->SetEnabled(false);
-  timer->SetInterval(20);
-  timer->OnTimer = [timer](TObject*) { timer->SetEnabled(false); };
-  const auto loopFor = [](int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) Application->HandleMessage();
-  };
-  struct Row {
-    const char* what;
-    std::function<void()> happen;
-    bool updates;
-  };
-  const Row rows[] = {
-      {"nothing but the blink", [] {}, false},
-      {"a control repainted", [&] { rec->Invalidate(); }, false},
-      {"the caret moved", [&] { SetCaretPos(5, 2); }, false},
-      {"a message posted", [&] { PostMessage(rec->Handle(), WM_USER + 7); }, true},
-      {"a key typed", [&] { QTest::keyClick(rec->Widget(), Qt::Key_A); }, true},
-      {"a click", [&] { QTest::mouseClick(rec->Widget(), Qt::LeftButton, {}, QPoint(5, 5)); }, true},
-      {"a timer fired", [&] { timer->SetEnabled(true); }, true},
-      {"a call queued by a thread", [] { std::thread([] { rtl::Queue([] {}); }).join(); }, true},
-      {"the blink again", [] {}, false},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.what);
-    // What the row before started has run its course.
-    loopFor(200);
-    ASSERT_TRUE(GetCaretState().Visible);
-    updates = 0;
-    const int paintsBefore = rec->paints;
-    row.happen();
-    // Some eight blinks.
-    loopFor(330);
-    if (row.updates)
-      EXPECT_GE(updates, 1) << "the commands were not updated after it";
-    else
-      EXPECT_EQ(updates, 0) << "the commands were updated for a wake-up that changed nothing";
-    if (std::string(row.what) == "a control repainted") {
-      EXPECT_GT(rec->paints, paintsBefore) << "the control was not repainted";
-    }
-  }
-  DestroyCaret();
-  SetCaretBlinkTime(530);
 }
 
 // A button's and a menu entry's caption and hint given for where they
