@@ -2233,7 +2233,9 @@ TEST(VisualFidelity, AFontsColourSizeAndFaceAndACellsGroundAreDrawnAsTheEngineDr
     EXPECT_NEAR(word.width(), engine.at(c.Box).Width, 4) << "another face or size than the engine's";
     const QColor colour(QString::fromStdString(colours.at(c.Box)));
     EXPECT_GE(PixelsNear(shot, word, colour, 60), 10) << "not drawn in the engine's " << colours.at(c.Box);
-    if (colour != QColor(0, 0, 0)) EXPECT_EQ(PixelsNear(shot, word, QColor(0, 0, 0), 30), 0) << "drawn black";
+    if (colour != QColor(0, 0, 0)) {
+      EXPECT_EQ(PixelsNear(shot, word, QColor(0, 0, 0), 30), 0) << "drawn black";
+    }
   }
   const QRect cell = w.TextRectInEditor("Yellow");
   ASSERT_FALSE(cell.isNull());

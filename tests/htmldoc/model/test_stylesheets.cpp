@@ -1240,7 +1240,9 @@ TEST(StyleStack, FontSizesAppliedAsLevelsOpenAndClose) {
       stack.EndLevel();
       // A keyword sets nothing on the surface: back at its level the
       // surface keeps what the level closed had set.
-      if (std::string(levels[i - 1]) != "small") EXPECT_EQ(canvas.Height, -c.sizes[i - 1]);
+      if (std::string(levels[i - 1]) != "small") {
+        EXPECT_EQ(canvas.Height, -c.sizes[i - 1]);
+      }
       EXPECT_EQ(stack.GetFontPixelSize(), c.sizes[i - 1]);
     }
   }
