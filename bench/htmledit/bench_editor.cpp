@@ -1169,6 +1169,27 @@ void BM_QTextEditFirstKeyHunspellHighlighter(benchmark::State& state) {
 #endif
 
 
+// Counts the repaints a widget gets, and the area they cover.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget* aWidget) : FWidget(aWidget) { FWidget->installEventFilter(this); }
+  ~PaintCounter() override { FWidget->removeEventFilter(this); }
+  int Paints = 0;
+  double Pixels = 0;
+
+ protected:
+  bool eventFilter(QObject* aWatched, QEvent* aEvent) override {
+    if (aWatched == FWidget && aEvent->type() == QEvent::Paint) {
+      ++Paints;
+      for (const QRect& r : static_cast<QPaintEvent*>(aEvent)->region()) Pixels += double(r.width()) * r.height();
+    }
+    return false;
+  }
+
+ private:
+  QWidget* FWidget;
+};
+
 // The pointer moved over a long table: to and fro between a column border
 // (its resize area) and the middle of a cell beside it, in the rows shown
 // at the top of a page of a 1,000-row table, each move dispatched as a Qt
@@ -1176,8 +1197,9 @@ void BM_QTextEditFirstKeyHunspellHighlighter(benchmark::State& state) {
 // the same rows and columns, the pointer moving the same way over its
 // header's section edge. Arg 0: one table of 1,000 rows; 1: the same rows
 // each a table of its own (the QTableView is the same for both). Both print
-// the cursor shown over the edge (12 is Qt's horizontal split) and the
-// rows; ours also the column-resize areas the page registers.
+// the cursor shown over the edge (12 is Qt's horizontal split), the rows
+// and the repaints a move; ours also the column-resize areas the page
+// registers.
 constexpr int kPointerRows = 1000;
 constexpr int kPointerColumns = 5;
 
@@ -1207,6 +1229,30 @@ void MovePointer(QWidget* aWidget, QPoint aAt) {
   QCoreApplication::sendEvent(aWidget, &move);
 }
 
+// Both rows' timed loop: a move into the cell and one back onto the edge,
+// each followed by a turn of the side's loop. Out of line, so that a
+// profiler can count the loop alone (callgrind's --toggle-collect with
+// '*MoveToAndFro*').
+[[gnu::noinline]] void MoveToAndFro(benchmark::State& state, QWidget* aWidget, QPoint aInCell, QPoint aOnEdge,
+                                    void (*aRunLoop)()) {
+  for (auto _ : state) {
+    for (const QPoint at : {aInCell, aOnEdge}) {
+      MovePointer(aWidget, at);
+      aRunLoop();
+    }
+  }
+}
+
+// Runs the loop, and prints the repaints the widget got in it a move:
+// whatever a side paints while the pointer moves (the editor's caret
+// blinking, a hover look) is counted in its time.
+void MoveToAndFroCountingRepaints(benchmark::State& state, QWidget* aWidget, QPoint aInCell, QPoint aOnEdge,
+                                  void (*aRunLoop)()) {
+  PaintCounter paints(aWidget);
+  MoveToAndFro(state, aWidget, aInCell, aOnEdge, aRunLoop);
+  state.counters["repaints_per_move"] = static_cast<double>(paints.Paints) / (2.0 * static_cast<double>(state.iterations()));
+}
+
 void BM_EditorPointerOverTableBorder(benchmark::State& state) {
   Editor e;
   e.Edit->LoadFromString(LongTablePage(state.range(0) == 1), true, true);
@@ -1229,12 +1275,7 @@ void BM_EditorPointerOverTableBorder(benchmark::State& state) {
   state.counters["edge_cursor"] = widget->cursor().shape();
   state.counters["rows"] = kPointerRows;
   state.counters["catch_areas"] = e.Edit->WindowManager()->CatchAreaCount();
-  for (auto _ : state) {
-    for (const QPoint at : {inCell, onEdge}) {
-      MovePointer(widget, at);
-      vcl::Application->ProcessMessages();
-    }
-  }
+  MoveToAndFroCountingRepaints(state, widget, inCell, onEdge, [] { vcl::Application->ProcessMessages(); });
 }
 
 void BM_QTableViewPointerOverHeaderEdge(benchmark::State& state) {
@@ -1255,12 +1296,7 @@ void BM_QTableViewPointerOverHeaderEdge(benchmark::State& state) {
   QCoreApplication::processEvents();
   state.counters["edge_cursor"] = widget->cursor().shape();
   state.counters["rows"] = model.rowCount();
-  for (auto _ : state) {
-    for (const QPoint at : {inCell, onEdge}) {
-      MovePointer(widget, at);
-      QCoreApplication::processEvents();
-    }
-  }
+  MoveToAndFroCountingRepaints(state, widget, inCell, onEdge, [] { QCoreApplication::processEvents(); });
 }
 
 
@@ -1271,25 +1307,6 @@ void BM_QTableViewPointerOverHeaderEdge(benchmark::State& state) {
 // QTextEdit holding the same page with the focus, its cursor blinking in
 // the same place. Both print the repaints counted and the area they
 // covered, in pixels a blink.
-class PaintCounter : public QObject {
- public:
-  explicit PaintCounter(QWidget* aWidget) : FWidget(aWidget) { FWidget->installEventFilter(this); }
-  ~PaintCounter() override { FWidget->removeEventFilter(this); }
-  int Paints = 0;
-  double Pixels = 0;
-
- protected:
-  bool eventFilter(QObject* aWatched, QEvent* aEvent) override {
-    if (aWatched == FWidget && aEvent->type() == QEvent::Paint) {
-      ++Paints;
-      for (const QRect& r : static_cast<QPaintEvent*>(aEvent)->region()) Pixels += double(r.width()) * r.height();
-    }
-    return false;
-  }
-
- private:
-  QWidget* FWidget;
-};
 
 // Runs the loop, sleeping while nothing is due, until the counter saw
 // another repaint (at most two seconds: a caret that never blinks ends the
