@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "htmledit/view/psBlending.h"
@@ -577,6 +578,78 @@ TEST(Windows, CatchAreasOfAPageOfTablesAreFoundAsAReadingOfAllFindsThem) {
           }
           break;
         }
+      }
+    }
+  }
+}
+
+// The first child of a stack reaching down to a line, found by halving, is
+// the one a reading of every child finds: children floated off the root or
+// beside the flow are skipped wherever they stand and however many come
+// together (their own tops and heights count for nothing), children of no
+// height are passed over, and the children after the gap an edit left
+// among them are read as the others. Each letter a child: b a block ten
+// high, z a block of no height, f floated, s floated beside the flow.
+TEST(Windows, TheFirstFlowChildReachingALineIsTheOneAReadingFinds) {
+  std::string many;
+  for (int i = 0; i < 300; ++i) many += i % 7 == 3 ? 'f' : i % 11 == 5 ? 's' : i % 13 == 0 ? 'z' : 'b';
+  const struct {
+    const char* Name;
+    std::string Children;
+  } rows[] = {
+      {"none", ""},
+      {"one block", "b"},
+      {"blocks only", "bbbbbbbbbbbbbbbbb"},
+      {"floated first", "fbbb"},
+      {"floated last", "bbbf"},
+      {"every other floated", "bfbfbfbfb"},
+      {"runs of floats", "ffffbffffbffff"},
+      {"beside the flow", "ssbssbs"},
+      {"floated only", "fsfsf"},
+      {"blocks of no height", "bzzbzzzb"},
+      {"no height only", "zzzz"},
+      {"a long page", many},
+  };
+  for (const auto& row : rows) {
+    for (const bool gap : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << row.Name << (gap ? ", after a gap" : ""));
+      Tree t;
+      auto stack = NewWindow<StackWindow>(t.Root, "stack", &t.Log);
+      StackWindow* s = static_cast<StackWindow*>(t.Root->AddChild(std::move(stack)));
+      Integer top = 0;
+      for (size_t i = 0; i < row.Children.size(); ++i) {
+        const char kind = row.Children[i];
+        auto c = NewWindow<LogWindow>(s, "c" + std::to_string(i), &t.Log);
+        if (kind == 'f' || kind == 's') {
+          // Reaching over the whole stack: a halving that took it for a
+          // block would stop at it.
+          c->SetBounds(0, 0, 50, 100000);
+          c->WindowFlags.SetFlag(kind == 'f' ? wfFloating : wfSideFloat, true);
+        } else {
+          const Integer height = kind == 'z' ? 0 : 10;
+          c->SetBounds(0, top, 400, height);
+          top += height;
+        }
+        s->AddChild(std::move(c));
+      }
+      s->SetBounds(0, 0, 400, top);
+      const TpsWindowList before = s->ChildList();
+      if (gap) {
+        s->SetChildrenAside(s->ChildCount() / 3);
+        s->PutChildrenBack(0);
+        ASSERT_EQ(s->ChildList(), before);
+      }
+      for (Integer y = -3; y <= top + 3; ++y) {
+        Integer expected = s->ChildCount();
+        for (Integer i = 0; i < s->ChildCount(); ++i) {
+          const TpsWindow* c = s->Child(i);
+          if (!c->WindowFlags.GetFlag(wfFloating) && !c->WindowFlags.GetFlag(wfSideFloat) &&
+              c->Top + c->Height - 1 >= y) {
+            expected = i;
+            break;
+          }
+        }
+        ASSERT_EQ(s->FirstFlowChildFrom(y), expected) << "y " << y;
       }
     }
   }

@@ -595,10 +595,15 @@ TpsWindow* TpsWindow::ChildAt(Integer aX, Integer aY, bool aIncludeFloating) {
   return this;
 }
 
+namespace {
+bool StandsInFlow(const TpsWindow* aChild) {
+  return !aChild->WindowFlags.GetFlag(wfFloating) && !aChild->WindowFlags.GetFlag(wfSideFloat);
+}
+}  // namespace
+
 Integer TpsWindow::NextFlowChild(Integer aIndex) const {
-  while (aIndex < ChildCount() && (Child(aIndex)->WindowFlags.GetFlag(wfFloating) ||
-                                   Child(aIndex)->WindowFlags.GetFlag(wfSideFloat)))
-    ++aIndex;
+  const Integer count = ChildCount();
+  while (aIndex < count && !StandsInFlow(Child(aIndex))) ++aIndex;
   return aIndex;
 }
 
@@ -610,13 +615,20 @@ TpsWindowList TpsWindow::SideFloatChildren() const {
   return children;
 }
 
+// Every move of the pointer over a page of a thousand tables halves its
+// way here twice (the catch areas, then the window under it): each step
+// reads its child once.
 Integer TpsWindow::FirstFlowChildFrom(Integer aY) const {
   PS_ASSERT(StacksChildren());
-  Integer low = 0, high = ChildCount();
+  const Integer count = ChildCount();
+  Integer low = 0, high = count;
   while (low < high) {
     const Integer middle = low + (high - low) / 2;
-    const Integer at = NextFlowChild(middle);
-    if (at < ChildCount() && Child(at)->Top + Child(at)->Height - 1 < aY)
+    // A floated child stands for the first flow child after it.
+    Integer at = middle;
+    const TpsWindow* c = nullptr;
+    while (at < count && !StandsInFlow(c = Child(at))) ++at;
+    if (at < count && c->Top + c->Height - 1 < aY)
       low = at + 1;
     else
       high = middle;
