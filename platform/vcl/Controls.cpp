@@ -1607,7 +1607,7 @@ void TWinControl::Dispatch(TMessage& m) {
       NotifyControls(CM_PARENTCOLORCHANGED);
       return;
     case CM_CURSORCHANGED:
-      if (HandleAllocated()) SetWidgetCursor(host_->widget, ToQCursor(Cursor()));
+      if (HandleAllocated()) host_->ShowCursor(Cursor());
       return;
     case CM_SHOWHINTCHANGED:
       NotifyControls(CM_PARENTSHOWHINTCHANGED);

@@ -1493,12 +1493,19 @@ void UnsetWidgetCursor(QWidget* widget) {
   if (widget->testAttribute(Qt::WA_SetCursor)) widget->unsetCursor();
 }
 
+namespace {
+uint64_t gCursorListGeneration = 0;
+}  // namespace
+
+uint64_t CursorListGeneration() { return gCursorListGeneration; }
+
 HCURSOR TScreen::Cursors(TCursor id) const {
   auto it = CursorIds().find(id);
   return it == CursorIds().end() ? 0 : it->second;
 }
 
 void TScreen::SetCursors(TCursor id, HCURSOR cursor) {
+  ++gCursorListGeneration;
   if (cursor == 0)
     CursorIds().erase(id);
   else

@@ -188,6 +188,29 @@ void TWinControlHost::Watch(QObject* object) {
   if (filter && object) object->installEventFilter(filter);
 }
 
+void TWinControlHost::ShowCursor(TCursor cursor) {
+  if (!widget) return;
+  const uint64_t list = CursorListGeneration();
+  if (shownCursorKind == ShownCursor::Set && shownCursor == cursor && shownCursorOn == widget.data() &&
+      shownCursorList == list)
+    return;
+  SetWidgetCursor(widget, ToQCursor(cursor));
+  // Set after Qt told the widget (and the filter forgot what was shown).
+  shownCursorKind = ShownCursor::Set;
+  shownCursor = cursor;
+  shownCursorOn = widget.data();
+  shownCursorList = list;
+}
+
+void TWinControlHost::ShowCursorOrNone(TCursor cursor) {
+  if (cursor != crDefault) return ShowCursor(cursor);
+  if (!widget) return;
+  if (shownCursorKind == ShownCursor::None && shownCursorOn == widget.data()) return;
+  UnsetWidgetCursor(widget);
+  shownCursorKind = ShownCursor::None;
+  shownCursorOn = widget.data();
+}
+
 SurfaceWidget::SurfaceWidget(TWinControlHost* host, QWidget* parent) : QWidget(parent), host_(host) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
@@ -545,10 +568,7 @@ bool ControlEventFilter::Mouse(QObject* watched, QMouseEvent* e) {
       if (sc.Result == 0 && host_->widget) {
         TControl* under = c->ControlAtPos({p.x(), p.y()}, false);
         TCursor cur = Screen && Screen->Cursor() != crDefault ? Screen->Cursor() : (under ? under : c)->Cursor();
-        if (cur == crDefault)
-          UnsetWidgetCursor(host_->widget);
-        else
-          SetWidgetCursor(host_->widget, ToQCursor(cur));
+        host_->ShowCursorOrNone(cur);
       }
       m.Msg = WM_MOUSEMOVE;
       break;
@@ -935,6 +955,9 @@ bool ControlEventFilter::Filter(QObject* watched, QEvent* event) {
       Guarded(c, [&] { c->WindowProc(m); });
       return host_->surface || m.Result != 0;
     }
+    case QEvent::CursorChange:
+      if (watched == host_->widget) host_->shownCursorKind = TWinControlHost::ShownCursor::Unknown;
+      return false;
     case QEvent::Hide:
       // Hidden by its program (itself or a parent: Qt tells each child),
       // not minimised with its window: the buffer waits for the next show.

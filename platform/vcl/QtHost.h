@@ -84,6 +84,17 @@ struct TWinControlHost {
   // The control kept the mouse event being handed on from its native
   // widget (TWinControl::WithholdFromWidget).
   bool withheld = false;
+  // What the host last did to its widget's cursor, while it still stands:
+  // the pointer's every move asks for the control's cursor again, and
+  // reading the widget's back to compare costs more than the move's own
+  // hit test. Any change of the widget's cursor (Qt tells the widget of
+  // each, and the filter hears it) or of the screen's list of cursors
+  // makes it unknown, and the next ask goes to the widget again.
+  enum class ShownCursor { Unknown, None, Set };
+  ShownCursor shownCursorKind = ShownCursor::Unknown;
+  TCursor shownCursor = crDefault;
+  const QWidget* shownCursorOn = nullptr;
+  uint64_t shownCursorList = 0;
 
   // Sizes the buffer to the widget; a new size means a full repaint. A
   // window that does not show only notes the size.
@@ -111,6 +122,10 @@ struct TWinControlHost {
   // Listens to another Qt object of the same control (the line edit inside
   // a combo box) as well.
   void Watch(QObject* object);
+  // Gives the widget the cursor of the id (SetWidgetCursor(ToQCursor)).
+  void ShowCursor(TCursor cursor);
+  // The same, but the default takes the widget's own cursor away.
+  void ShowCursorOrNone(TCursor cursor);
 };
 
 // Frees a host whose window goes (the control recreates or loses its
@@ -200,5 +215,8 @@ QCursor ToQCursor(TCursor cursor);
 // already; the pointer asks for the same one on nearly every move.
 void SetWidgetCursor(QWidget* widget, const QCursor& cursor);
 void UnsetWidgetCursor(QWidget* widget);
+// Counts the changes of the screen's list of cursors (Screen->SetCursors):
+// an id may show another cursor after each.
+uint64_t CursorListGeneration();
 
 }  // namespace vcl

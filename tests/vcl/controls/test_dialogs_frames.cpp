@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -368,6 +369,58 @@ TEST(Cursors, AMoveSetsTheWidgetsCursorOnlyWhenItDiffers) {
     EXPECT_EQ(changes.Count, k.changes);
   }
   Free(form);
+}
+
+// The host remembers what it last put on its widget, so a move asks the
+// widget nothing while that stands: a cursor changed behind it (straight
+// on the widget, as another writer may) or an id given another picture
+// is shown right at the next move.
+TEST(Cursors, AMoveShowsTheControlsCursorAgainWhateverChangedItBehindTheHost) {
+  QTemporaryDir dir;
+  QImage img(16, 16, QImage::Format_ARGB32);
+  img.fill(Qt::blue);
+  const QString path = dir.filePath("pin.png");
+  ASSERT_TRUE(img.save(path));
+  const HCURSOR picture = LoadCursorFromFile(path.toStdString(), {2, 5});
+  ASSERT_NE(picture, 0u);
+  const TCursor crPin = 2;
+  struct Row {
+    const char* name;
+    TCursor control;
+    std::function<void(QWidget*)> behind;
+    Qt::CursorShape shown;
+    bool widgetHasOne;
+  };
+  const Row rows[] = {
+      {"another cursor put on the widget", crIBeam, [](QWidget* w) { w->setCursor(Qt::WaitCursor); }, Qt::IBeamCursor,
+       true},
+      {"the widget's own cursor taken away", crIBeam, [](QWidget* w) { w->unsetCursor(); }, Qt::IBeamCursor, true},
+      {"a cursor put on a widget that shows none of its own", crDefault,
+       [](QWidget* w) { w->setCursor(Qt::WaitCursor); }, Qt::ArrowCursor, false},
+      {"the control's cursor set again on the widget", crHSplit, [](QWidget* w) { w->setCursor(Qt::SplitHCursor); },
+       Qt::SplitHCursor, true},
+      {"the id given a picture", crPin, [&](QWidget*) { Screen->SetCursors(crPin, picture); }, Qt::BitmapCursor, true},
+      {"the id's picture taken back", crPin, [&](QWidget*) { Screen->SetCursors(crPin, 0); }, ToQtCursor(crPin), true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TForm* form = MakeForm();
+    Recorder* rec = ShownIBeamRecorder(form);
+    QWidget* w = rec->Widget();
+    rec->SetCursor(row.control);
+    QMouseEvent move(QEvent::MouseMove, QPointF(10, 10), w->mapToGlobal(QPointF(10, 10)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &move);
+    row.behind(w);
+    QCoreApplication::sendEvent(w, &move);
+    EXPECT_EQ(w->cursor().shape(), row.shown);
+    EXPECT_EQ(w->testAttribute(Qt::WA_SetCursor), row.widgetHasOne);
+    // And the control's own change of its cursor reaches the widget too.
+    rec->SetCursor(crSizeNS);
+    EXPECT_EQ(w->cursor().shape(), Qt::SizeVerCursor);
+    Free(form);
+  }
+  Screen->SetCursors(crPin, 0);
 }
 
 }  // namespace
