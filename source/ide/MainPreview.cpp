@@ -9,12 +9,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "core/CdfsDataU.h"
 #include "core/CommandLineExecU.h"
 #include "core/PrjManagerU.h"
 #include "controls/ToolPanels.h"
 #include "htmledit/control/psHtmlEdit.h"
+#include "htmledit/doc/psTagParser.h"
 #include "core/forms/VormekDevSetupU.h"
 #include "ide/MainForm.h"
 #include "memo/LumMemo.h"
@@ -91,11 +94,33 @@ bool AddressesAnotherSite(const AnsiString& reference) {
          (colon != AnsiString::npos && colon < reference.find_first_of("/?#"));
 }
 
-// The line (from 0, as the simulator counts them) of the first link tag of
-// the text that names the reference; -1 when none does.
-Integer LineOfLink(const AnsiString& html, const AnsiString& reference) {
+// Each start tag of the element named (lower case) in the written page, in
+// order, with its text and its line (from 0, as the simulator counts
+// them). A comment hides what it holds, but a module tag, itself written
+// as a comment, hides nothing.
+template <class Each>
+void ForEachStartTag(const AnsiString& html, const AnsiString& name, Each&& each) {
   const AnsiString lower = rtl::LowerCase(html);
-  for (size_t at = lower.find("<link"); at != AnsiString::npos; at = lower.find("<link", at + 1)) {
+  Integer line = 0;
+  size_t counted = 0;
+  const auto lineAt = [&](size_t at) {
+    for (; counted < at; ++counted)
+      if (html[counted] == '\r' || (html[counted] == '\n' && (counted == 0 || html[counted - 1] != '\r'))) ++line;
+    return line;
+  };
+  const AnsiString open = "<" + name;
+  for (size_t at = lower.find('<'); at != AnsiString::npos; at = lower.find('<', at + 1)) {
+    if (lower.compare(at, 4, "<!--") == 0 && lower.compare(at, 5, "<!--(") != 0) {
+      const size_t end = lower.find("-->", at + 4);
+      if (end == AnsiString::npos) return;
+      at = end + 2;
+      continue;
+    }
+    if (lower.compare(at, open.size(), open) != 0) continue;
+    if (const size_t after = at + open.size();
+        after < lower.size() && lower[after] != ' ' && lower[after] != '\t' && lower[after] != '\r' &&
+        lower[after] != '\n' && lower[after] != '/' && lower[after] != '>')
+      continue;
     // The element ends at the first '>' outside its quoted values: an
     // address may hold a module tag, whose "-->" ends nothing.
     size_t end = at;
@@ -111,13 +136,43 @@ Integer LineOfLink(const AnsiString& html, const AnsiString& reference) {
         before = c;
       }
     }
-    if (html.substr(at, end - at).find(reference) == AnsiString::npos) continue;
-    Integer line = 0;
-    for (size_t i = 0; i < at; ++i)
-      if (html[i] == '\r' || (html[i] == '\n' && (i == 0 || html[i - 1] != '\r'))) ++line;
-    return line;
+    if (!each(lineAt(at), html.substr(at, std::min(end + 1, html.size()) - at))) return;
+    at = end;
   }
-  return -1;
+}
+
+// The line of the first link tag of the text that names the reference; -1
+// when none does.
+Integer LineOfLink(const AnsiString& html, const AnsiString& reference) {
+  Integer found = -1;
+  ForEachStartTag(html, "link", [&](Integer line, const AnsiString& element) {
+    if (element.find(reference) == AnsiString::npos) return true;
+    found = line;
+    return false;
+  });
+  return found;
+}
+
+// Each picture the written page shows from its own site (a picture's
+// source, a picture that sends a form), once, with the line it is first
+// named on.
+std::vector<std::pair<AnsiString, Integer>> PicturesOfPage(const AnsiString& html) {
+  std::vector<std::pair<AnsiString, Integer>> pictures;
+  const auto take = [&](Integer line, const AnsiString& element) {
+    const htmldoc::TpsMarkupTag tag(element, false, false, false);
+    if (rtl::LowerCase(tag.GetName()) == "input" && rtl::LowerCase(tag.GetAttribute("type")) != "image") return true;
+    const AnsiString source = tag.GetAttribute("src");
+    // A source a module tag names is known only as the module serves the
+    // page.
+    if (source.empty() || AddressesAnotherSite(source) || source.find("<!--(") != AnsiString::npos) return true;
+    if (std::none_of(pictures.begin(), pictures.end(), [&](const auto& p) { return p.first == source; }))
+      pictures.emplace_back(source, line);
+    return true;
+  };
+  ForEachStartTag(html, "img", take);
+  ForEachStartTag(html, "input", take);
+  std::stable_sort(pictures.begin(), pictures.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+  return pictures;
 }
 
 }  // namespace
@@ -185,6 +240,15 @@ void Tfrm_Main::RunPreview() {
     const AnsiString where = line >= 0 ? "Line " + rtl::IntToStr(line + 1) + ": " : AnsiString();
     entries->AddObject(where + "Style sheet not in the project, the module does not serve it: " + href,
                        rtl::IntToObject(line >= 0 ? line : kNoLine));
+  }
+  // So with pictures: the visual view draws one from the project's folder,
+  // while the module serves only those the project holds.
+  if (written.empty()) written = webExt_->SavePage(html);
+  for (const auto& [source, line] : PicturesOfPage(written)) {
+    if (prjManager_->ServedFile(source)) continue;
+    entries->AddObject("Line " + rtl::IntToStr(line + 1) +
+                           ": Picture not in the project, the module does not serve it: " + source,
+                       rtl::IntToObject(line));
   }
   entries->EndUpdate();
 

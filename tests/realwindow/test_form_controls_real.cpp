@@ -1148,19 +1148,21 @@ QRect ControlOnEditor(htmledit::TpsHTMLEdit* aEditor, const htmlview::TpsFormCon
 // Fault: a text area holding a module tag (a settings page's
 // <textarea><!--(READ IP)--></textarea>) showed the editor's own markup of
 // the tag as its text ("Now <#_zelbe54f7mdl ty..."). The module fills the
-// tag in as it serves the page; the area shows the text around the tag,
-// drawn as an area holding that text alone draws it, and the saved page
-// keeps the tag where it stood.
+// tag in as it serves the page; the area reads the text around the tag as
+// an area holding that text alone reads it, shows the tag's picture where
+// it stands (UserFaults.AModuleTagInATextAreaShowsAsItsPictureAndIsSavedWhereItStood),
+// and the saved page keeps the tag where it stood.
 TEST(FormControls, ATextAreaHoldingAModuleTagShowsNoneOfTheEditorsMarkup) {
   using namespace formcontrols;
   const struct {
     const char* Name;
     const char* Tagged;
     const char* Around;  // the text an area without the tags holds
+    size_t Tags;
   } rows[] = {
-      {"a tag after words", "Now <!--(READ IP)-->", "Now "},
-      {"a tag starting the second line", "Line one\n<!--(PIN 1)--> V\nEnd", "Line one\n V\nEnd"},
-      {"two tags around a slash", "<!--(READ IP)-->/<!--(READ NMASK)-->", "/"},
+      {"a tag after words", "Now <!--(READ IP)-->", "Now ", 1},
+      {"a tag starting the second line", "Line one\n<!--(PIN 1)--> V\nEnd", "Line one\n V\nEnd", 1},
+      {"two tags around a slash", "<!--(READ IP)-->/<!--(READ NMASK)-->", "/", 2},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.Name);
@@ -1179,15 +1181,14 @@ TEST(FormControls, ATextAreaHoldingAModuleTagShowsNoneOfTheEditorsMarkup) {
     const QImage shown = EditorWithoutCaret(w);
     w.Shot("opened");
     const QImage taggedShown = shown.copy(tagged), aroundShown = shown.copy(around);
-    EXPECT_TRUE(taggedShown == aroundShown) << "the area holding the tag shows other text than the one without it";
+    EXPECT_TRUE(controls[0]->Look().Text == controls[1]->Look().Text)
+        << "the area holding the tag reads other text than the one without it";
+    EXPECT_EQ(controls[0]->Look().ValueTags.size(), row.Tags) << "the area does not hold each tag to show";
     int ink = 0;
     for (int y = 2; y < aroundShown.height() - 2; ++y)
       for (int x = 2; x < aroundShown.width() - 2; ++x) ink += qGray(aroundShown.pixel(x, y)) < 110;
     EXPECT_GT(ink, 10) << "the area shows no text";
-    if (!(taggedShown == aroundShown)) {
-      w.Keep(taggedShown, "area-with-tags");
-      w.Keep(aroundShown, "area-without");
-    }
+    w.Keep(taggedShown, "area-with-tags");
     w.ClickText("Settings", true);
     w.Input().Type(" Zq");
     w.Input().Key(Qt::Key_S, Qt::ControlModifier);

@@ -168,13 +168,14 @@ WideString ValueWithTagsApart(const AnsiString& aValue, std::vector<TpsFormContr
 
 // A text area's text as written, its character references read as a
 // browser reads them ("&lt;" shows as "<"), its blanks and line breaks
-// kept; the first line break, which only follows the tag, dropped.
-WideString AreaText(const WideString& aWritten) {
+// kept; the first line break, which only follows the tag, dropped (from
+// the first piece of the text only).
+WideString AreaText(const WideString& aWritten, bool aFirst = true) {
   const WideChar nbsp = static_cast<WideChar>(htmldoc::HtmlCodeTable().GetNbspChar());
   WideString shown;
   size_t from = 0;
-  if (aWritten.starts_with(u"\r\n")) from = 2;
-  else if (aWritten.starts_with(u"\n")) from = 1;
+  if (aFirst && aWritten.starts_with(u"\r\n")) from = 2;
+  else if (aFirst && aWritten.starts_with(u"\n")) from = 1;
   while (from <= aWritten.size()) {
     size_t end = aWritten.find(u'\n', from);
     if (end == WideString::npos) end = aWritten.size();
@@ -186,6 +187,23 @@ WideString AreaText(const WideString& aWritten) {
     from = end + 1;
   }
   return shown;
+}
+
+// A text area's text as AreaText reads it, and each page producer's tag in
+// it where it stands in that text: the module fills the tag in as it
+// serves the page, so the area shows the tag's picture there, as the
+// page's text does.
+WideString AreaTextWithTags(const AnsiString& aWritten, std::vector<TpsFormControlLook::TValueTag>& aTags) {
+  std::vector<TpsFormControlLook::TValueTag> written;
+  const WideString plain = ValueWithTagsApart(aWritten, written);
+  WideString shown;
+  size_t from = 0;
+  for (const TpsFormControlLook::TValueTag& tag : written) {
+    shown += AreaText(plain.substr(from, tag.At - from), from == 0);
+    aTags.push_back({shown.size(), tag.Text});
+    from = tag.At;
+  }
+  return shown + AreaText(plain.substr(from), from == 0);
 }
 
 Integer PositiveAttribute(const htmldoc::TpsMarkupTag& aTag, const char* aName, Integer aDefault) {
@@ -519,13 +537,10 @@ TpsFormControlLook ReadFormControl(const TpsChunkElement* aOpen, const TpsChunkE
     // Its text as the page wrote it: the list keeps it with its line
     // breaks folded, as other text. A page producer's tag in it (a
     // settings page's <textarea><!--(READ IP)--></textarea>) is held there
-    // in the producer's markup while the page is edited, and the module
-    // fills it in as it serves the page: the area shows the text around
-    // it, never that markup.
+    // in the producer's markup while the page is edited; the area shows
+    // the tag's picture where it stands, never that markup.
     const AnsiString& written = aOpen->Tag->CustomContent.Get();
-    std::vector<TpsFormControlLook::TValueTag> producerTags;
-    look.Text = !written.empty() ? AreaText(ValueWithTagsApart(written, producerTags))
-                                 : CharactersBetween(aOpen->Next, aEnd);
+    look.Text = !written.empty() ? AreaTextWithTags(written, look.ValueTags) : CharactersBetween(aOpen->Next, aEnd);
   } else {
     look.Kind = fcSelect;
     // Each option's text; the one shown is the last marked selected, else
@@ -587,9 +602,9 @@ void TpsFormControlNode::LayoutChunk(TpsDataChunk& aChunk) {
   FGraphic = nullptr;
   FPieceGraphics.assign(FLook.Pieces.size(), nullptr);
   FValueTagGraphics.clear();
-  // A text field's tags: only one whose characters show has its pictures
-  // (a password's are hidden with the rest of its value).
-  if (FLook.Kind != fcText) FLook.ValueTags.clear();
+  // The tags of a text field or area: only where characters show are their
+  // pictures (a password's are hidden with the rest of its value).
+  if (FLook.Kind != fcText && FLook.Kind != fcTextArea) FLook.ValueTags.clear();
   if (TpsImageCache* cache = Editor ? Editor->ImageCache() : nullptr) {
     // The new sources counted before the old ones are let go, so that a
     // picture the control keeps is not dropped from the cache between.
@@ -1020,6 +1035,54 @@ void TpsFormControlNode::PaintValueWithTags(TpsAbstractCanvas& aCanvas, const Tp
   aCanvas.PopClipRect();
 }
 
+void TpsFormControlNode::PaintAreaWithTags(TpsAbstractCanvas& aCanvas, const TpsRect& aBox) {
+  const auto px = [this](Integer aPixels) { return Editor ? Editor->DevicePixels(aPixels) : aPixels; };
+  const ControlFont font(aCanvas, kAreaFace, FEm);
+  aCanvas.PushClipRectWithin(aBox.Left + 1, aBox.Top + 1, aBox.Right - 1, aBox.Bottom - 1);
+  const Integer row = px(LineOf(FEm, kAreaAscent, kAreaDescent, 0));
+  // Each line from the area's left, as an area without tags draws it; a
+  // tag's picture stands where the tag does and pushes the rest of its
+  // line on.
+  Integer x = aBox.Left + 3, y = aBox.Top + 3;
+  WideString run;
+  const auto flush = [&]() {
+    if (run.empty()) return;
+    aCanvas.GetBrush()->SetStyle(vcl::bsClear);
+    aCanvas.TextOutW(x, y, run);
+    x += TextWidth(aCanvas, run);
+    run.clear();
+  };
+  size_t tag = 0;
+  for (size_t i = 0;; ++i) {
+    for (; tag < FLook.ValueTags.size() && FLook.ValueTags[tag].At == i; ++tag) {
+      flush();
+      vcl::TGraphic* picture = tag < FValueTagGraphics.size() ? FValueTagGraphics[tag] : nullptr;
+      if (!picture) continue;
+      // The picture keeps its size, as in the page's text, where its words
+      // are read: a row lower than it cuts its top and bottom rows, not its
+      // words, so that it never covers the lines beside it.
+      const Integer w = px(picture->Width()), h = px(picture->Height());
+      const Integer top = y + (row - h) / 2;
+      aCanvas.PushClipRectWithin(x, y, x + w - 1, y + row - 1);
+      aCanvas.StretchDraw({x, top, x + w - 1, top + h - 1}, picture);
+      aCanvas.PopClipRect();
+      x += w;
+    }
+    if (i >= FLook.Text.size()) break;
+    const WideChar c = FLook.Text[i];
+    if (c == u'\r') continue;
+    if (c == u'\n') {
+      flush();
+      x = aBox.Left + 3;
+      y += row;
+      continue;
+    }
+    run += c;
+  }
+  flush();
+  aCanvas.PopClipRect();
+}
+
 void TpsFormControlNode::Paint(TpsAbstractCanvas& aCanvas, bool aPaintChildren) {
   TpsDocumentNode::Paint(aCanvas, aPaintChildren);
   using enum TpsFormControlLook::TKind;
@@ -1103,6 +1166,10 @@ void TpsFormControlNode::Paint(TpsAbstractCanvas& aCanvas, bool aPaintChildren) 
     case fcTextArea: {
       fill(box, kField);
       frame(box, edge);
+      if (!FLook.ValueTags.empty()) {
+        PaintAreaWithTags(aCanvas, box);
+        break;
+      }
       // Its lines as written, each from the area's left; a long line is cut
       // at the edge.
       Integer y = box.Top + 3;

@@ -42,10 +42,11 @@ struct TpsFormControlLook {
   TDated Dated = dtDate;
   // The value, the label, the chosen option or the area's text.
   WideString Text;
-  // The application's own tags a text field's value holds (a settings
-  // page's value="<!--(READ IP)-->", a page producer's tag while the page
-  // is edited), each with the place in Text it stands at: the field shows
-  // the application's picture of the tag there, as the page's text does.
+  // The application's own tags a text field's value or a text area's text
+  // holds (a settings page's value="<!--(READ IP)-->", a page producer's
+  // tag while the page is edited), each with the place in Text it stands
+  // at: the control shows the application's picture of the tag there, as
+  // the page's text does.
   struct TValueTag {
     size_t At = 0;
     AnsiString Text;
@@ -143,6 +144,7 @@ class TpsFormControlNode : public TpsDocumentNode {
   // where they stand, each its own size, the value's text around them on
   // the line at aTextTop, all cut at the field's border.
   void PaintValueWithTags(TpsAbstractCanvas& aCanvas, const TpsRect& aBox, Integer aTextTop);
+  void PaintAreaWithTags(TpsAbstractCanvas& aCanvas, const TpsRect& aBox);
   // A picture not shown in the room its size keeps: frame, mark and text.
   void PaintKeptRoom(TpsAbstractCanvas& aCanvas, const TpsRect& aBox);
 
