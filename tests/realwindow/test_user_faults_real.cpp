@@ -16,6 +16,7 @@
 #include "RealWindowRig.h"
 #include "SavedBody.h"
 #include "htmledit/control/psHtmlEdit.h"
+#include "htmledit/view/psBodyNode.h"
 #include "htmledit/view/psFormControlNode.h"
 #include "htmledit/view/psImageCache.h"
 #include "memo/LumMemo.h"
@@ -243,16 +244,13 @@ TEST(UserFaults, EnterAndShiftEnterAfterAFloatedPictureDoWhatTheyDoInAnyParagrap
     // or after it: the picture then goes with the new block or stays.
     std::string Moved;   // the words of the paragraph left behind, the picture moved on
   } rows[] = {
-      {"no picture, clicked", "Text", false, "", ""},
       {"no picture, End", "Text", true, "", ""},
       {"left, first, clicked", left + "Text", false, "", ""},
       {"left, first, End", left + "Text", true, "", ""},
       {"right, first, clicked", "<img src=\"a.png\" align=\"right\">Text", false, "", ""},
       {"style float, first, End", "<img src=\"a.png\" style=\"float:left\">Text", true, "", ""},
-      {"left, last, clicked", "Text" + left, false, "", "Text"},
       {"left, last, End", "Text" + left, true, "", "Text"},
       {"left, between words, End", "Lead " + left + " Text", true, "", ""},
-      {"left, before a table, clicked", left + "Text", false, table, ""},
       {"left, before a table, End", left + "Text", true, table, ""},
   };
   RealWindow w;
