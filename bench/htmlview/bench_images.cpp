@@ -102,7 +102,7 @@ void BM_ImageDragMove(benchmark::State& state) {
     mouse(psmMouseMove, 400, odd ? 300 : 400);
     odd = !odd;
   }
-  state.counters["drop_target"] = image->DropTarget != nullptr;
+  state.counters["drop_target"] = image->DropTarget() != nullptr;
 }
 BENCHMARK(BM_ImageDragMove)->Unit(benchmark::kMicrosecond);
 

@@ -243,7 +243,8 @@ void TpsDocumentNode::AppendLineAncestors(std::vector<htmldoc::TpsSelectorSubjec
     aList.insert(aList.end(), around.Get().begin(), around.Get().end());
     return;
   }
-  if (!FLineAncestors) FLineAncestors = TpsNodeAncestors(this).Get();
+  if (!FLineAncestors)
+    FLineAncestors = std::make_unique<std::vector<htmldoc::TpsSelectorSubject>>(TpsNodeAncestors(this).Get());
   aList.insert(aList.end(), FLineAncestors->begin(), FLineAncestors->end());
 }
 

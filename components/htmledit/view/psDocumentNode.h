@@ -239,19 +239,25 @@ class TpsDocumentNode : public TpsWindow {
   void SetBlockAlignment(Byte aAlignment);
 
   // --- Fields ---
+  // A page keeps a node for each of its lines, blocks and pictures: the
+  // fields stand so that no padding falls between them.
   Integer TagStyleId = -1;
   Integer ClassStyleId = -1;
   Integer StyleAttributeId = -1;
+  Integer HeightBeforeEdit = 0;
   // The serial of the sheet the three ids above were read under.
   uint64_t IdsSheetSerial = 0;
   std::unique_ptr<htmldoc::TpsDataChunk> EditChunk;
-  vcl::TCursor MouseCursor = vcl::crDefault;
-  Integer HeightBeforeEdit = 0;
   std::unique_ptr<htmldoc::TpsStyleStack> StyleStack;
+  vcl::TCursor MouseCursor = vcl::crDefault;
+  // The top margin collapsed with the margins above (CollapsedMarginTop).
+  bool TopMarginCollapses = false;
 
  private:
   bool FKeepLineAncestors = false;
-  std::optional<std::vector<htmldoc::TpsSelectorSubject>> FLineAncestors;
+  // Held only while the node builds its lines: a pointer, not the list
+  // itself, in each of a page's hundred thousand nodes.
+  std::unique_ptr<std::vector<htmldoc::TpsSelectorSubject>> FLineAncestors;
 
  public:
   Integer MarginLeft = 0, MarginTop = 0, MarginRight = 0, MarginBottom = 0;
@@ -259,7 +265,6 @@ class TpsDocumentNode : public TpsWindow {
   Integer CollapsedMarginTop = 0;
   // The node's own top margin before it collapsed, where it did.
   Integer OwnMarginTop = 0;
-  bool TopMarginCollapses = false;
   Integer BorderLeft = 0, BorderTop = 0, BorderRight = 0, BorderBottom = 0;
   TpsRect Padding{0, 0, 0, 0};
   // The style and colour of the first side (top, right, bottom, left)

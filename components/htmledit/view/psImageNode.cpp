@@ -59,16 +59,26 @@ TpsImageNode::TpsImageNode(TpsWindow* aWrapper) : TpsDocumentNode(aWrapper) {}
 
 TpsImageNode::~TpsImageNode() = default;
 
+TpsImageNode::TpsPointerState::TpsPointerState() = default;
+
+TpsImageNode::TpsPointerState::~TpsPointerState() = default;
+
+TpsImageNode::TpsPointerState& TpsImageNode::Pointer() {
+  if (!FPointer) FPointer = std::make_unique<TpsPointerState>();
+  return *FPointer;
+}
+
 void TpsImageNode::BeforeDestruction() {
-  FResizeFeedback.reset();
+  if (FPointer) FPointer->ResizeFeedback.reset();
   if (Dragging) {
     if (TpsWindowManager* manager = GetWindowManager()) {
       manager->RemoveBeforePaintHandler(this);
       manager->RemoveAfterPaintHandler(this);
     }
-    FDragFeedback.reset();
-    if (FDragDC && Editor) Editor->ReleaseDC(FDragDC);
-    FDragDC = nullptr;
+    TpsPointerState& pointer = Pointer();
+    pointer.DragFeedback.reset();
+    if (pointer.DragDC && Editor) Editor->ReleaseDC(pointer.DragDC);
+    pointer.DragDC = nullptr;
   }
   if (Resizing && Editor) Editor->SetMouseAutoScroll(true);
   if (Image)
@@ -281,12 +291,12 @@ void TpsImageNode::Paint(TpsAbstractCanvas& aCanvas, bool aPaintChildren) {
   const Integer cw = content.Right - content.Left + 1, ch = content.Bottom - content.Top + 1;
   const TpsChunkElement* element = ImageElement ? ImageElement : SourceElement;
   if (Dragging && UsableGraphic(Graphic)) {
-    if (!FDragBitmap) {
+    if (!Pointer().DragBitmap) {
       TImageDragging* options = Editor->ImageDragging();
-      FDragBitmap = TintedCopy(Graphic, options ? options->ImageDragGrayoutColor : vcl::clBlack,
+      Pointer().DragBitmap = TintedCopy(Graphic, options ? options->ImageDragGrayoutColor : vcl::clBlack,
                                options ? options->ImageDragGrayoutAlpha() : 25);
     }
-    if (FDragBitmap) aCanvas.StretchDraw(content, FDragBitmap.get());
+    if (Pointer().DragBitmap) aCanvas.StretchDraw(content, Pointer().DragBitmap.get());
   } else if (UsableGraphic(Graphic)) {
     vcl::TGraphic* shown = Graphic;
     if (element->Selected) {
@@ -494,11 +504,11 @@ TpsRect TpsImageNode::ResizeRectForPoint(const TpsPoint& p) {
 vcl::TBitmap* TpsImageNode::PreviewBitmap() {
   if (!UsableGraphic(Graphic)) return nullptr;
   if (auto* bitmap = dynamic_cast<vcl::TBitmap*>(Graphic)) return bitmap;
-  if (!FPreviewBitmap) {
-    FPreviewBitmap = std::make_unique<vcl::TBitmap>(Graphic->Width(), Graphic->Height());
-    FPreviewBitmap->Canvas()->Draw(0, 0, Graphic);
+  if (!Pointer().Preview) {
+    Pointer().Preview = std::make_unique<vcl::TBitmap>(Graphic->Width(), Graphic->Height());
+    Pointer().Preview->Canvas()->Draw(0, 0, Graphic);
   }
-  return FPreviewBitmap.get();
+  return Pointer().Preview.get();
 }
 
 void TpsImageNode::SelectImage(TpsImageObjectPtr aImage) {
@@ -515,23 +525,23 @@ void TpsImageNode::SelectImage(TpsImageObjectPtr aImage) {
 }
 
 void TpsImageNode::StartHover() {
-  if (Hovering) return;
-  Hovering = true;
-  HoverCursor = Editor ? Editor->Cursor() : vcl::crDefault;
+  if (Pointer().Hovering) return;
+  Pointer().Hovering = true;
+  Pointer().HoverCursor = Editor ? Editor->Cursor() : vcl::crDefault;
   if (IpsImageEditing* editing = Editing()) {
     uint32_t linkId = 0;
     std::unique_ptr<htmldoc::TpsHtmlTag> link = GetLinkTag(linkId);
     TpsImageObjectPtr image = editing->GetImage(this, GetCustomTagMarkup(), std::move(link), linkId);
-    editing->ImageMouseEnter(image.get(), HoverCursor);
+    editing->ImageMouseEnter(image.get(), Pointer().HoverCursor);
     editing->ReleaseImage(image);
   }
-  MouseCursor = HoverCursor;
+  MouseCursor = Pointer().HoverCursor;
   if (TpsWindowManager* manager = GetWindowManager()) manager->SetHoverWindow(this);
 }
 
 void TpsImageNode::EndHover() {
-  if (!Hovering) return;
-  Hovering = false;
+  if (!FPointer || !FPointer->Hovering) return;
+  Pointer().Hovering = false;
   if (IpsImageEditing* editing = Editing()) {
     uint32_t linkId = 0;
     std::unique_ptr<htmldoc::TpsHtmlTag> link = GetLinkTag(linkId);
@@ -557,7 +567,7 @@ void TpsImageNode::LeaveImageMode() {
 void TpsImageNode::MouseDown(TpsMessage& m, const TpsPoint& p) {
   m.MarkHandled(this);
   if (m.Shift & ssDoubleBit) {
-    if (Selected) DoubleClickPending = true;
+    if (Selected) Pointer().DoubleClickPending = true;
     return;
   }
   EndHover();
@@ -584,10 +594,10 @@ void TpsImageNode::MouseDown(TpsMessage& m, const TpsPoint& p) {
       StartResize(p);
     } else if (DragAllowed && ContainsPoint(GetContentRect(), p)) {
       SetCapture();
-      MouseDownOnImage = true;
+      Pointer().MouseDownOnImage = true;
       const TpsRect c = GetContentRect();
-      DragOffset = {p.X - c.Left, p.Y - c.Top};
-      MouseDownPoint = p;
+      Pointer().DragOffset = {p.X - c.Left, p.Y - c.Top};
+      Pointer().MouseDownPoint = p;
     }
   } else if (right && Selected) {
     HideHint();
@@ -600,24 +610,24 @@ void TpsImageNode::MouseUp(TpsMessage& m, const TpsPoint& p) {
   m.MarkHandled(this);
   ReleaseCapture();
   ClearFocus();
-  MouseDownOnImage = false;
-  if (DoubleClickPending) {
-    DoubleClickPending = false;
+  Pointer().MouseDownOnImage = false;
+  if (Pointer().DoubleClickPending) {
+    Pointer().DoubleClickPending = false;
     if (IpsImageEditing* editing = Editing()) editing->ImageDoubleClicked(Image.get(), ClientPoint(p));
   } else if (!Dragging && !Resizing) {
     if (IpsImageEditing* editing = Editing()) editing->ScrollIntoView(GetAbsoluteRect());
   } else if (Dragging) {
-    DragPoint = p;
+    Pointer().DragPoint = p;
     EndDrag(false);  // may free the node
   } else if (Resizing) {
-    ResizePoint = ClampToReach(p);
+    Pointer().ResizePoint = ClampToReach(p);
     FinishResize();  // may free the node
   }
 }
 
 void TpsImageNode::MouseMove(TpsMessage& m, const TpsPoint& p) {
   m.MarkHandled(this);
-  LastMousePos = p;
+  Pointer().LastMousePos = p;
   const bool buttonHeld = (m.Shift & (ssLeftBit | ssRightBit | ssMiddleBit)) != 0;
   if (!Resizing && !Dragging) {
     const bool onHandle = Selected && ResizeAllowed && ContainsPoint(GetResizeHandleRect(), p);
@@ -628,23 +638,23 @@ void TpsImageNode::MouseMove(TpsMessage& m, const TpsPoint& p) {
     if (Selected && ResizeAllowed) {
       if (onHandle) {
         EndHover();
-        if (!OverResizeHandle) MouseCursor = Alignment == 1 ? vcl::crSizeNESW : vcl::crSizeNWSE;
-        OverResizeHandle = true;
+        if (!Pointer().OverResizeHandle) MouseCursor = Alignment == 1 ? vcl::crSizeNESW : vcl::crSizeNWSE;
+        Pointer().OverResizeHandle = true;
       } else {
-        OverResizeHandle = false;
+        Pointer().OverResizeHandle = false;
       }
     }
   }
-  if (DragAllowed && MouseDownOnImage && !Resizing) {
+  if (DragAllowed && Pointer().MouseDownOnImage && !Resizing) {
     if (Dragging)
       DragTo(p);
     else
       StartDrag(p);
   }
   if (Resizing) {
-    ResizePoint = ClampToReach(p);
-    const TpsRect r = ResizeRectForPoint(ResizePoint);
-    if (FResizeFeedback) FResizeFeedback->DrawAt(r);
+    Pointer().ResizePoint = ClampToReach(p);
+    const TpsRect r = ResizeRectForPoint(Pointer().ResizePoint);
+    if (Pointer().ResizeFeedback) Pointer().ResizeFeedback->DrawAt(r);
     if (IpsImageEditing* editing = Editing())
       editing->ImageResizingSizeChanged(Image.get(), r.Right - r.Left + 1, r.Bottom - r.Top + 1);
   }
@@ -659,20 +669,20 @@ void TpsImageNode::StartResize(const TpsPoint& p) {
   SetCapture();
   SetFocus();
   Resizing = true;
-  ResizePoint = ClampToReach(p);
+  Pointer().ResizePoint = ClampToReach(p);
   if (TpsWindowManager* manager = GetWindowManager()) manager->BeginDraw();
   if (TpsAbstractCanvas* surface = Editor ? Editor->ScreenCanvas() : nullptr) {
     vcl::TBitmap* picture =
         options->ImageResizeAlphaBlended && htmldoc::IsWin98OrLater() ? PreviewBitmap() : nullptr;
-    FResizeFeedback = std::make_unique<TpsImageResizingObject>(surface, picture, options->ImageResizeAlpha());
-    FResizeFeedback->DrawAt(ResizeRectForPoint(ResizePoint));
+    Pointer().ResizeFeedback = std::make_unique<TpsImageResizingObject>(surface, picture, options->ImageResizeAlpha());
+    Pointer().ResizeFeedback->DrawAt(ResizeRectForPoint(Pointer().ResizePoint));
   }
 }
 
 void TpsImageNode::FinishResize() {
   if (Editor) Editor->SetMouseAutoScroll(true);
-  const TpsRect r = ResizeRectForPoint(ResizePoint);
-  FResizeFeedback.reset();
+  const TpsRect r = ResizeRectForPoint(Pointer().ResizePoint);
+  Pointer().ResizeFeedback.reset();
   TpsWindowManager* manager = GetWindowManager();
   if (manager) manager->EndDraw();
   Resizing = false;
@@ -764,7 +774,7 @@ Byte TpsImageNode::GetDropZone(const TpsPoint& p, TpsWindow*& aBlock) {
   aBlock = nullptr;
   auto* root = dynamic_cast<TpsDocumentNode*>(GetRoot());
   if (!root) return 5;
-  TpsWindow* block = root->BlockNodeAt(p.X, p.Y - DragOffset.Y);
+  TpsWindow* block = root->BlockNodeAt(p.X, p.Y - Pointer().DragOffset.Y);
   if (!block) block = root->BlockNodeAt(p.X, p.Y);
   auto* node = dynamic_cast<TpsBlockNode*>(block);
   if (!node) return 5;
@@ -772,7 +782,7 @@ Byte TpsImageNode::GetDropZone(const TpsPoint& p, TpsWindow*& aBlock) {
   const TpsRect c = GetContentRect();
   const Integer left = node->GetAbsoluteLeft() + node->InsetLeft;
   const Integer right = left + node->GetContentWidth() - 1;
-  const Integer x = p.X - DragOffset.X + (c.Right - c.Left + 1) / 2;
+  const Integer x = p.X - Pointer().DragOffset.X + (c.Right - c.Left + 1) / 2;
   return DropZoneInRange(x, left, right, AllowedDragAlignments);
 }
 
@@ -783,7 +793,7 @@ bool TpsImageNode::GetDropFeedbackPosition(const TpsPoint& p, TpsPoint& aPositio
   if (zone == 5 || !node) return false;
   const TpsRect c = GetContentRect();
   const Integer cw = c.Right - c.Left + 1, ch = c.Bottom - c.Top + 1;
-  const Integer y = p.Y - DragOffset.Y;
+  const Integer y = p.Y - Pointer().DragOffset.Y;
   Integer left = node->GetAbsoluteLeft() + node->InsetLeft;
   Integer right = left + node->GetContentWidth() - 1;
   if (zone == 0 || zone == 1) {
@@ -818,7 +828,7 @@ bool TpsImageNode::IsDropAtOrigin(const TpsPoint& p) {
   if (!sameSide) return false;
   TImageDragging* options = Editor ? Editor->ImageDragging() : nullptr;
   const Integer threshold = options ? options->ImageDragTreshold() : 8;
-  return std::abs(p.Y - DragOffset.Y - GetContentRect().Top) < threshold;
+  return std::abs(p.Y - Pointer().DragOffset.Y - GetContentRect().Top) < threshold;
 }
 
 void TpsImageNode::StartDrag(const TpsPoint& p) {
@@ -832,56 +842,56 @@ void TpsImageNode::StartDrag(const TpsPoint& p) {
   if (TpsWindowManager* manager = GetWindowManager()) {
     // The feedback lies over the page: hidden while the page repaints.
     manager->AddBeforePaintHandler(this, [this](void*) {
-      if (FDragFeedback) FDragFeedback->Hide();
+      if (Pointer().DragFeedback) Pointer().DragFeedback->Hide();
     });
     manager->AddAfterPaintHandler(this, [this](void*) { ShowDragFeedback(); });
   }
   SetFocus();
   Dragging = true;
-  DragEnded = false;
-  DragPoint = p;
+  Pointer().DragEnded = false;
+  Pointer().DragPoint = p;
   const TpsRect c = GetContentRect();
   const Integer cw = c.Right - c.Left + 1, ch = c.Bottom - c.Top + 1;
   auto picture = std::make_unique<vcl::TBitmap>(cw, ch);
   if (UsableGraphic(Graphic)) picture->Canvas()->StretchDraw(vcl::Rect(0, 0, cw, ch), Graphic);
-  FDragDC = Editor ? Editor->GetDC() : nullptr;
-  if (FDragDC) {
+  Pointer().DragDC = Editor ? Editor->GetDC() : nullptr;
+  if (Pointer().DragDC) {
     if (htmldoc::IsWin98OrLater() && UsableGraphic(Graphic))
-      FDragFeedback = std::make_unique<TpsAlphaBlendedMovableBitmap>(FDragDC, std::move(picture));
+      Pointer().DragFeedback = std::make_unique<TpsAlphaBlendedMovableBitmap>(Pointer().DragDC, std::move(picture));
     else
-      FDragFeedback = std::make_unique<TpsSelectionFrameMovableBitmap>(FDragDC, std::move(picture));
+      Pointer().DragFeedback = std::make_unique<TpsSelectionFrameMovableBitmap>(Pointer().DragDC, std::move(picture));
   }
   if (TpsWindowManager* manager = GetWindowManager()) manager->InvalidateWindow(this, false);
 }
 
 void TpsImageNode::SetDropTarget(TpsWindow* aTarget) {
-  if (aTarget != DropTarget && DropTarget) {
-    TpsMessage hide(mrCommand, psmImageDragHideTarget, DropTarget);
+  if (aTarget != Pointer().DropTarget && Pointer().DropTarget) {
+    TpsMessage hide(mrCommand, psmImageDragHideTarget, Pointer().DropTarget);
     hide.AutoFree = false;
-    DropTarget->HandleMessage(hide);
+    Pointer().DropTarget->HandleMessage(hide);
   }
-  DropTarget = aTarget;
-  if (!DropTarget) return;
-  TpsMessage show(mrCommand, psmImageDragShowTarget, DropTarget);
+  Pointer().DropTarget = aTarget;
+  if (!Pointer().DropTarget) return;
+  TpsMessage show(mrCommand, psmImageDragShowTarget, Pointer().DropTarget);
   show.AutoFree = false;
-  show.SetPos(DragPoint);
-  DropTarget->HandleMessage(show);
+  show.SetPos(Pointer().DragPoint);
+  Pointer().DropTarget->HandleMessage(show);
 }
 
 void TpsImageNode::ShowDragFeedback() {
-  if (!FDragFeedback) return;
+  if (!Pointer().DragFeedback) return;
   TpsPoint position;
-  if (!Dragging || !GetDropFeedbackPosition(DragPoint, position) || IsDropAtOrigin(DragPoint)) {
-    FDragFeedback->Hide();
+  if (!Dragging || !GetDropFeedbackPosition(Pointer().DragPoint, position) || IsDropAtOrigin(Pointer().DragPoint)) {
+    Pointer().DragFeedback->Hide();
     return;
   }
   if (TpsAbstractCanvas* screen = Editor ? Editor->ScreenCanvas() : nullptr) position = screen->ToDevice(position);
-  FDragFeedback->MoveTo(position.X, position.Y);
-  if (!FDragFeedback->Shown()) FDragFeedback->Show();
+  Pointer().DragFeedback->MoveTo(position.X, position.Y);
+  if (!Pointer().DragFeedback->Shown()) Pointer().DragFeedback->Show();
 }
 
 void TpsImageNode::DragTo(const TpsPoint& p) {
-  DragPoint = p;
+  Pointer().DragPoint = p;
   TpsWindow* block = nullptr;
   const Byte zone = GetDropZone(p, block);
   TpsWindowManager* manager = GetWindowManager();
@@ -894,7 +904,7 @@ void TpsImageNode::DragTo(const TpsPoint& p) {
     TpsWindow* target = manager->SendToWindowAtPoint(over, p);
     if (!target)
       if (auto* root = dynamic_cast<TpsDocumentNode*>(GetRoot()))
-        if (TpsWindow* line = root->NearestTextNodeByY(p.Y - DragOffset.Y)) target = line->GetParent();
+        if (TpsWindow* line = root->NearestTextNodeByY(p.Y - Pointer().DragOffset.Y)) target = line->GetParent();
     if (target == GetImageBlock() || (target && target->IsRoot())) target = nullptr;
     SetDropTarget(target);
   }
@@ -905,7 +915,7 @@ void TpsImageNode::DragTo(const TpsPoint& p) {
     manager->InvalidateWindow(this, false);
     manager->PaintInvalidatedWindows();
     manager->AddBeforePaintHandler(this, [this](void*) {
-      if (FDragFeedback) FDragFeedback->Hide();
+      if (Pointer().DragFeedback) Pointer().DragFeedback->Hide();
     });
     manager->AddAfterPaintHandler(this, [this](void*) { ShowDragFeedback(); });
   }
@@ -918,22 +928,23 @@ void TpsImageNode::EndDrag(bool aCancelled) {
     manager->RemoveBeforePaintHandler(this);
     manager->RemoveAfterPaintHandler(this);
   }
-  FDragFeedback.reset();
-  if (FDragDC && Editor) Editor->ReleaseDC(FDragDC);
-  FDragDC = nullptr;
+  Pointer().DragFeedback.reset();
+  if (Pointer().DragDC && Editor) Editor->ReleaseDC(Pointer().DragDC);
+  Pointer().DragDC = nullptr;
   Dragging = false;
-  DragEnded = false;
+  Pointer().DragEnded = false;
   IpsImageEditing* editing = Editing();
   if (editing) editing->SetSuppressedUpdate(0, false);
   TpsWindow* block = nullptr;
-  const Byte zone = GetDropZone(DragPoint, block);
-  bool possible = !aCancelled && !IsDropAtOrigin(DragPoint) && manager && ImageElement;
+  const Byte zone = GetDropZone(Pointer().DragPoint, block);
+  bool possible = !aCancelled && !IsDropAtOrigin(Pointer().DragPoint) && manager && ImageElement;
   auto* root = dynamic_cast<TpsDocumentNode*>(GetRoot());
-  if (possible && zone == 2) possible = DropTarget != nullptr;
-  if (possible && zone != 2) possible = root && root->NearestTextNodeByY(DragPoint.Y - DragOffset.Y);
+  if (possible && zone == 2) possible = Pointer().DropTarget != nullptr;
+  if (possible && zone != 2)
+    possible = root && root->NearestTextNodeByY(Pointer().DragPoint.Y - Pointer().DragOffset.Y);
   if (!possible) {
     SetDropTarget(nullptr);
-    DragCancelled = false;
+    Pointer().DragCancelled = false;
     if (manager) {
       manager->InvalidateWindow(this, false);
       manager->PaintInvalidatedWindows();
@@ -952,19 +963,19 @@ void TpsImageNode::EndDrag(bool aCancelled) {
   }
   LeaveImageMode();
   // The drop's relayout frees this node: nothing below may touch it.
-  if (DropTarget) {
+  if (Pointer().DropTarget) {
     TpsMessagePtr here = TpsMessage::Create(mrCommand, psmImageDropHere, this);
     here->ElementId = ImageElement->Id;
     manager->PostAndProcess(std::move(here));
   } else {
-    MoveFloatToPoint(DragPoint);
+    MoveFloatToPoint(Pointer().DragPoint);
   }
 }
 
 void TpsImageNode::MoveFloatToPoint(const TpsPoint& p) {
   auto* root = dynamic_cast<TpsDocumentNode*>(GetRoot());
   TpsWindowManager* manager = GetWindowManager();
-  const Integer y = p.Y - DragOffset.Y;
+  const Integer y = p.Y - Pointer().DragOffset.Y;
   TpsWindow* target = root->NearestTextNodeAtPoint(p.X, y);
   if (!target) target = root->NearestTextNodeByY(y);
   auto* line = dynamic_cast<TpsTextNode*>(target);
@@ -1010,7 +1021,7 @@ void TpsImageNode::HandleMessage(TpsMessage& m) {
   TpsDocumentNode::HandleMessage(m);
   if (m.IsHandled()) return;
   if (m.Kind == mrPositional) {
-    if (m.Id != psmMouseUp) DoubleClickPending = false;
+    if (m.Id != psmMouseUp && FPointer) FPointer->DoubleClickPending = false;
     const TpsPoint p{m.X + GetAbsoluteLeft(), m.Y + GetAbsoluteTop()};
     switch (m.Id) {
       case psmMouseDown:
@@ -1035,7 +1046,7 @@ void TpsImageNode::HandleMessage(TpsMessage& m) {
     if (Dragging) {
       ReleaseCapture();
       ClearFocus();
-      MouseDownOnImage = false;
+      Pointer().MouseDownOnImage = false;
       EndDrag(true);
     }
     return;
@@ -1045,8 +1056,8 @@ void TpsImageNode::HandleMessage(TpsMessage& m) {
     case psmImageDropHere:
       if (m.Target != this) return;
       m.MarkHandled(this);
-      if (TpsWindowManager* manager = GetWindowManager(); manager && DropTarget) {
-        TpsMessagePtr drop = TpsMessage::Create(mrCommand, psmImageDrop, DropTarget);
+      if (TpsWindowManager* manager = GetWindowManager(); manager && Pointer().DropTarget) {
+        TpsMessagePtr drop = TpsMessage::Create(mrCommand, psmImageDrop, Pointer().DropTarget);
         drop->ElementId = m.ElementId;
         manager->PostMessage(std::move(drop));
       }

@@ -133,20 +133,8 @@ class TpsImageNode : public TpsDocumentNode, public htmldoc::TpsDockedNode {
   bool Dragging = false;
   htmldoc::TpsAllowedDragAlignments AllowedDragAlignments{htmldoc::adaLeft, htmldoc::adaCenter, htmldoc::adaRight};
   TpsImageObjectPtr Image;
-  vcl::TCursor HoverCursor = vcl::crDefault;
-  bool DoubleClickPending = false;
-  TpsPoint LastMousePos{0, 0};
-  TpsPoint DragPoint{0, 0};
-  bool MouseDownOnImage = false;
-  TpsPoint DragOffset{0, 0};
-  TpsPoint MouseDownPoint{0, 0};
-  bool DragEnded = false;
-  bool DragCancelled = false;
-  bool Hovering = false;
-  bool OverResizeHandle = false;
-  TpsPoint ResizePoint{0, 0};
   // The block that shows the drop bar, or nullptr.
-  TpsWindow* DropTarget = nullptr;
+  TpsWindow* DropTarget() const { return FPointer ? FPointer->DropTarget : nullptr; }
 
  protected:
   ~TpsImageNode() override;
@@ -181,11 +169,34 @@ class TpsImageNode : public TpsDocumentNode, public htmldoc::TpsDockedNode {
   void MoveFloatToPoint(const TpsPoint& aPoint);
 
   bool CacheCounted = false;
-  std::unique_ptr<TpsImageResizingObject> FResizeFeedback;
-  std::unique_ptr<vcl::TBitmap> FPreviewBitmap;
-  std::unique_ptr<TpsMovableBitmap> FDragFeedback;
-  std::unique_ptr<vcl::TBitmap> FDragBitmap;
-  vcl::TCanvas* FDragDC = nullptr;  // the editor's, while dragging
+  // What the pointer's hovering, clicks, drags and resizes keep between
+  // its messages: made at the first one the picture gets. A page shows
+  // thousands of pictures (each module tag is one) that the pointer never
+  // reaches.
+  struct TpsPointerState {
+    TpsPointerState();
+    ~TpsPointerState();
+    vcl::TCursor HoverCursor = vcl::crDefault;
+    bool DoubleClickPending = false;
+    bool MouseDownOnImage = false;
+    bool DragEnded = false;
+    bool DragCancelled = false;
+    bool Hovering = false;
+    bool OverResizeHandle = false;
+    TpsPoint LastMousePos{0, 0};
+    TpsPoint DragPoint{0, 0};
+    TpsPoint DragOffset{0, 0};
+    TpsPoint MouseDownPoint{0, 0};
+    TpsPoint ResizePoint{0, 0};
+    TpsWindow* DropTarget = nullptr;
+    std::unique_ptr<TpsImageResizingObject> ResizeFeedback;
+    std::unique_ptr<vcl::TBitmap> Preview;
+    std::unique_ptr<TpsMovableBitmap> DragFeedback;
+    std::unique_ptr<vcl::TBitmap> DragBitmap;
+    vcl::TCanvas* DragDC = nullptr;  // the editor's, while dragging
+  };
+  TpsPointerState& Pointer();
+  std::unique_ptr<TpsPointerState> FPointer;
 };
 
 }  // namespace htmlview
