@@ -77,7 +77,7 @@ void TpsWindow::BeforeDestruction() {
   while (!FChildren.empty()) {
     TpsWindowPtr last = std::move(FChildren.back());
     FChildren.pop_back();
-    if (FRare) std::erase(FRare->FloatingWindows, last.get());
+    if (FRare && FRare->Lists) std::erase(FRare->Lists->FloatingWindows, last.get());
     Unlisted(last.get());
     last.reset();
   }
@@ -171,13 +171,13 @@ TpsWindow* TpsWindow::AddChild(TpsWindowPtr aNode) {
   if (FRare && !FRare->AfterGapAside) MoveGapTo(ChildCount());
   FChildren.push_back(std::move(aNode));
   Listed(node);
-  if (IsRoot() && node->WindowFlags.GetFlag(wfFloating)) Rare().FloatingWindows.push_back(node);
+  if (IsRoot() && node->WindowFlags.GetFlag(wfFloating)) Rare().GetLists().FloatingWindows.push_back(node);
   ChildrenChanged();
   return node;
 }
 
 TpsWindowPtr TpsWindow::RemoveChild(TpsWindow* aNode) {
-  if (FRare) std::erase(FRare->FloatingWindows, aNode);
+  if (FRare && FRare->Lists) std::erase(FRare->Lists->FloatingWindows, aNode);
   // Found where the child's place says, not from the front: a div of
   // thousands of lines frees them from its last one, and a search from
   // the front would make that grow with the square of their count.
@@ -292,7 +292,7 @@ void TpsWindow::Listed(TpsWindow* aChild) {
   aChild->FListed = true;
   if (aChild->FLinkLine) ++FLinkLines;
   if (const Integer areas = aChild->CatchAreasBelow(); areas > 0) {
-    Rare().ChildrenWithCatchAreas.insert(aChild);
+    Rare().GetLists().ChildrenWithCatchAreas.insert(aChild);
     AddCatchAreasBelow(areas);
   }
 }
@@ -302,7 +302,7 @@ void TpsWindow::Unlisted(TpsWindow* aChild) {
   aChild->FListed = false;
   if (aChild->FLinkLine) --FLinkLines;
   if (const Integer areas = aChild->CatchAreasBelow(); areas > 0) {
-    FRare->ChildrenWithCatchAreas.erase(aChild);
+    FRare->GetLists().ChildrenWithCatchAreas.erase(aChild);
     AddCatchAreasBelow(-areas);
   }
 }
@@ -317,8 +317,8 @@ void TpsWindow::AddCatchAreasBelow(Integer aDelta) {
     PS_ASSERT(rare.CatchAreasBelow >= 0);
     if (!w->FListed || !w->Parent) return;
     const bool has = rare.CatchAreasBelow > 0;
-    if (had && !has) w->Parent->FRare->ChildrenWithCatchAreas.erase(w);
-    if (has && !had) w->Parent->Rare().ChildrenWithCatchAreas.insert(w);
+    if (had && !has) w->Parent->FRare->GetLists().ChildrenWithCatchAreas.erase(w);
+    if (has && !had) w->Parent->Rare().GetLists().ChildrenWithCatchAreas.insert(w);
   }
 }
 
@@ -767,13 +767,13 @@ void TpsWindow::SendToPrecedingWindows(TpsMessagePtr m, Integer aX, bool aSkipOw
 // --- Deferred messages ---
 
 void TpsWindow::DeferMessage(TpsMessage& m, bool aMarkHandled) {
-  Rare().DeferredMessages.push_back(m.Clone(nullptr));
+  Rare().GetLists().DeferredMessages.push_back(m.Clone(nullptr));
   if (aMarkHandled) m.MarkHandled(nullptr);
 }
 
 void TpsWindow::RepostDeferredMessages(TpsWindow* aTarget, bool aProcess) {
   std::vector<TpsMessagePtr> messages;
-  if (FRare) messages.swap(FRare->DeferredMessages);
+  if (FRare && FRare->Lists) messages.swap(FRare->Lists->DeferredMessages);
   for (TpsMessagePtr& m : messages) {
     m->Target = aTarget;
     // The queue owns them from here on.
@@ -815,7 +815,7 @@ TpsWindow::TpsRareParts& TpsWindow::Rare() {
 
 const TpsWindowList& TpsWindow::FloatingWindows() const {
   static const TpsWindowList kNone;
-  return FRare ? FRare->FloatingWindows : kNone;
+  return FRare && FRare->Lists ? FRare->Lists->FloatingWindows : kNone;
 }
 
 // --- Live ids ---
@@ -1089,7 +1089,8 @@ void TpsWindowManager::FindCatchAreaIn(const TpsWindow* w, Integer aLeft, Intege
     for (const size_t slot : FCatchAreaSlots.at(const_cast<TpsWindow*>(w)))
       if (slot < aBest && htmldoc::PointInRect(local, FCatchAreas[slot].AreaRect)) aBest = slot;
   }
-  const std::unordered_set<TpsWindow*>& below = w->FRare->ChildrenWithCatchAreas;
+  static const std::unordered_set<TpsWindow*> kNoChildren;
+  const std::unordered_set<TpsWindow*>& below = w->FRare->Lists ? w->FRare->Lists->ChildrenWithCatchAreas : kNoChildren;
   const auto visit = [&](const TpsWindow* c) {
     if (c->CatchAreasBelow() > 0) FindCatchAreaIn(c, aLeft + c->Left, aTop + c->Top, p, aBest);
   };

@@ -209,9 +209,9 @@ class TpsWindow : public htmldoc::TpsEmbeddedNode {
 
   // --- Deferred messages ---
   void DeferMessage(TpsMessage& aMessage, bool aMarkHandled);
-  bool HasDeferredMessages() const { return FRare && !FRare->DeferredMessages.empty(); }
+  bool HasDeferredMessages() const { return FRare && FRare->Lists && !FRare->Lists->DeferredMessages.empty(); }
   void ClearDeferredMessages() {
-    if (FRare) FRare->DeferredMessages.clear();
+    if (FRare && FRare->Lists) FRare->Lists->DeferredMessages.clear();
   }
   void RepostDeferredMessages(TpsWindow* aTarget, bool aProcess);
 
@@ -286,8 +286,20 @@ class TpsWindow : public htmldoc::TpsEmbeddedNode {
   // a view node per line and per picture, and few of them are the root, or
   // have hint areas or messages put off.
   struct TpsRareParts {
-    TpsWindowList FloatingWindows;  // the root's floating children
-    std::vector<TpsMessagePtr> DeferredMessages;
+    // The lists that only the root, a block with messages put off and the
+    // parents of windows with catch areas hold: most rare parts are a
+    // picture's, made for its hint alone.
+    struct TpsLists {
+      TpsWindowList FloatingWindows;  // the root's floating children
+      std::vector<TpsMessagePtr> DeferredMessages;
+      // The children whose subtrees hold catch areas.
+      std::unordered_set<TpsWindow*> ChildrenWithCatchAreas;
+    };
+    std::unique_ptr<TpsLists> Lists;
+    TpsLists& GetLists() {
+      if (!Lists) Lists = std::make_unique<TpsLists>();
+      return *Lists;
+    }
     TpsHintTriggerAreaList HintAreas;
     std::unique_ptr<TpsHintWindow> HintWindow;
     TpsHintTriggerArea* CurrentHintArea = nullptr;
@@ -298,11 +310,10 @@ class TpsWindow : public htmldoc::TpsEmbeddedNode {
     std::vector<TpsWindowPtr> AfterGap;
     bool AfterGapAside = false;
     // The mouse catch areas this window owns, and those owned in its
-    // subtree (its own included); the children whose subtrees hold any.
-    // The hit test walks down only where some are.
+    // subtree (its own included). The hit test walks down only where some
+    // are.
     Integer CatchAreasOwned = 0;
     Integer CatchAreasBelow = 0;
-    std::unordered_set<TpsWindow*> ChildrenWithCatchAreas;
   };
   TpsRareParts& Rare();
   // The children stand in two parts: those before the gap in FChildren,
