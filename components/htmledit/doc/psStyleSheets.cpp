@@ -2549,13 +2549,28 @@ void MergeLaterRules(TpsCSSAttributeList& aCascade, Integer aId, const TpsStyleS
 
 }  // namespace
 
+void DropElementsOwnBox(TpsCSSAttributeList& aCascade) {
+  // A browser passes on what an element's words take (font, colour,
+  // alignment, the collapse of a table's borders); an element's box
+  // is its own. An inline element's ground and its shift are kept: the
+  // words of an element inside it are painted and moved with them.
+  static constexpr Integer kOwn[] = {CSS_WIDTH, CSS_HEIGHT, CSS_FLOAT, CSS_CLEAR};
+  for (Integer id = CSS_MARGIN; id <= CSS_BORDER_STYLE; ++id) aCascade.DeleteAttribute(id);
+  for (Integer id = CSS_PADDING; id <= CSS_PADDING_RIGHT; ++id) aCascade.DeleteAttribute(id);
+  for (Integer id = CSS_BORDER_TOP_STYLE; id <= CSS_BORDER_LEFT_COLOR; ++id) aCascade.DeleteAttribute(id);
+  for (Integer id : kOwn) aCascade.DeleteAttribute(id);
+}
+
 std::unique_ptr<TpsStyleContextTree::Node> TpsStyleContextTree::MakeNode(const Node* aParent, Integer aStyleId,
                                                                          bool aNewLevel) {
   auto node = std::make_unique<Node>();
   node->StyleId = aStyleId;
   node->Attributes = aParent ? TpsCSSAttributeList::CreateCopy(*aParent->Attributes)
                              : std::make_unique<TpsCSSAttributeList>(true);
-  if (aNewLevel) node->Attributes->ClearImportant();
+  if (aNewLevel) {
+    node->Attributes->ClearImportant();
+    DropElementsOwnBox(*node->Attributes);
+  }
   if (const TpsStyle* style = FStyleSheet ? FStyleSheet->GetStyle(aStyleId) : nullptr) {
     node->Attributes->MergeFrom(style->Attributes(), true);
     MergeLaterRules(*node->Attributes, aStyleId, *FStyleSheet, nullptr, 0);
@@ -2597,6 +2612,13 @@ const TpsCSSAttributeList* TpsStyleContextTree::GetAttributes(const std::vector<
     }
     node = child.get();
     newLevel = false;
+  }
+  if (newLevel) {
+    // An element of no style of its own (a list item no rule names) still
+    // starts without the box of the element around it.
+    auto& child = node->Children[{-1, true}];
+    if (!child) child = MakeNode(node, -1, true);
+    node = child.get();
   }
   return node->Attributes.get();
 }
@@ -2687,7 +2709,14 @@ void TpsStyleStack::RestoreState(Integer aSlot) {
 
 const TpsCSSAttributeList* TpsStyleStack::ApplyToCanvas() {
   const TpsCSSAttributeList* cascade = GetAttributes();
-  if (FCanvas) FCanvas->ResetFont();
+  if (FCanvas) {
+    FCanvas->ResetFont();
+    // The page's root element stands below every level: a page that sizes
+    // it sizes the words of every element that names no size of its own.
+    if (const TpsStyleSheet* sheet = FContextTree ? FContextTree->StyleSheet() : nullptr)
+      if (const Integer root = RootFontPixelSize(*sheet, PixelsPerInch(FCanvas)); root != -1)
+        FCanvas->SetFontHeight(-root);
+  }
   if (cascade && FCanvas) cascade->ApplyAll(FCanvas, this);
   return cascade;
 }
@@ -2806,6 +2835,15 @@ const TpsCSSAttribute* TpsStyleStack::GetInheritedPresentational(Integer aId) co
   return nullptr;
 }
 
+Integer RootFontPixelSize(const TpsStyleSheet& aSheet, Integer aPixelsPerInch) {
+  static const AnsiString kRoot = "html";
+  const TpsStyle* rule = aSheet.FindStyle(kRoot);
+  const auto* size =
+      rule ? dynamic_cast<const TpsCSSFontSizeAttribute*>(rule->Attributes().GetAttribute(CSS_FONT_SIZE)) : nullptr;
+  // A share or an em of the root counts a browser's medium size.
+  return size ? size->GetPixelSizeFor(16, aPixelsPerInch) : -1;
+}
+
 Integer TpsStyleStack::FontPixelSizeOfLevels(Integer aPixelsPerInch, bool aLeaveInnermost) const {
   // Each level's size against the one below; a keyword leaves the size
   // below standing, as it leaves the surface's font alone. Read in place,
@@ -2814,6 +2852,7 @@ Integer TpsStyleStack::FontPixelSizeOfLevels(Integer aPixelsPerInch, bool aLeave
   Integer size = 12;
   const TpsStyleSheet* sheet = FContextTree ? FContextTree->StyleSheet() : nullptr;
   if (!sheet) return size;
+  if (const Integer root = RootFontPixelSize(*sheet, aPixelsPerInch); root != -1) size = root;
   const auto apply = [&](const TpsCSSAttribute* aAttribute) {
     const auto* fontSize = dynamic_cast<const TpsCSSFontSizeAttribute*>(aAttribute);
     const Integer pixels = fontSize ? fontSize->GetPixelSizeFor(size, aPixelsPerInch) : -1;

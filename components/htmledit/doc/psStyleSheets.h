@@ -1025,6 +1025,17 @@ class TpsStyleContextTree {
 // attributes belong to the sheet's styles.
 using TpsCSSAttributeSequence = std::vector<const TpsCSSAttribute*>;
 
+// Takes out of an element's cascade what the elements inside it do not
+// take over from it: its margins, borders, padding, width, height, float
+// and clear.
+void DropElementsOwnBox(TpsCSSAttributeList& aCascade);
+
+// The pixel size the sheet's rule for the page's root element ("html")
+// gives its font (a share of a browser's medium 16); -1 when it gives none
+// that reads as a size. The elements' levels all stand on it, as the body
+// stands in the root in a browser.
+Integer RootFontPixelSize(const TpsStyleSheet& aSheet, Integer aPixelsPerInch);
+
 // Style ids of nested elements; -1 opens a level, -2 separates an element's
 // own styles from what follows, kPresentationalMark follows a style that
 // stands for a presentational attribute.
@@ -1035,7 +1046,12 @@ class TpsStyleStack : public TpsIntStack {
   TpsStyleStack(const TpsStyleStack&) = delete;
   TpsStyleStack& operator=(const TpsStyleStack&) = delete;
 
-  void BeginLevel() { Push(-1); }
+  // The new level's element starts without the box of the one around it:
+  // its cascade differs even before a style of its own is pushed.
+  void BeginLevel() {
+    Push(-1);
+    FCascade = nullptr;
+  }
   void PushStyle(Integer aId);
   void PushSeparator() { Push(-2); }
   // Marks the style pushed last as a presentational attribute's (a div's
@@ -1094,8 +1110,9 @@ class TpsStyleStack : public TpsIntStack {
   // nearest outer level that names it, when a marked presentational style
   // gave it; nullptr when a rule gave it or no outer level names it.
   const TpsCSSAttribute* GetInheritedPresentational(Integer aId) const;
-  // The pixel size of the font at the top of the stack; 12 when no level
-  // sets one that reads as a size.
+  // The pixel size of the font at the top of the stack; the root's size
+  // (RootFontPixelSize), else 12, when no level sets one that reads as a
+  // size.
   Integer GetFontPixelSize();
   // The same at aPixelsPerInch, each level's font-size against the one
   // below, outermost first; with aLeaveInnermost the innermost level that

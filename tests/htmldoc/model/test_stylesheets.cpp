@@ -1143,6 +1143,48 @@ TEST(StyleStack, AppliesOnlyChangesToTheSurface) {
   EXPECT_EQ(canvas.Height, -32);
 }
 
+// The page's rule for its root element sizes the font every level stands
+// on: the words of an element that names no size take it, and a size in
+// ems or a share counts it. A share of the root or ems of it count a
+// browser's medium size; without a rule the levels stand on 12.
+TEST(StyleStack, TheRootsFontSizeIsTheBaseOfEveryLevel) {
+  struct Case {
+    const char* Root;
+    std::vector<const char*> Levels;
+    Integer Size;         // the size at the top
+    Integer CanvasHeight;  // the surface's font after the cascade is applied
+  } const cases[] = {
+      {"html { font-size: 14px }", {"div"}, 14, -14},
+      {"html { font-size: 14px }", {"div", "p"}, 14, -14},
+      {"html { font-size: 14px }", {"big"}, 28, -28},
+      {"html { font-size: 14px }", {"div", "big", "half"}, 14, -14},
+      {"html { font-size: 14px }", {"small"}, 14, -14},  // a keyword leaves the size below
+      {"html { font-size: 14px }", {"fixed"}, 12, -12},
+      {"html { font-size: 62.5% }", {"div"}, 10, -10},
+      {"html { font-size: 1.25em }", {"big"}, 40, -40},
+      {"html { color: red }", {"div"}, 12, -13},  // the surface's base font stands
+      {"", {"big"}, 24, -24},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.Root) + " " + std::to_string(c.Levels.size()));
+    TpsStyleSheet sheet;
+    LoadCss(sheet, AnsiString(c.Root) +
+                       "\ndiv { color: blue }\np { margin: 1em }\nbig { font-size: 2em }\n"
+                       "half { font-size: 50% }\nsmall { font-size: small }\nfixed { font-size: 9pt }\n");
+    TpsStyleContextTree tree(&sheet);
+    TpsStyleStack stack(&tree);
+    FakeStyleCanvas canvas;
+    stack.SetCanvas(&canvas);
+    for (const char* level : c.Levels) {
+      stack.BeginLevel();
+      stack.PushStyle(sheet.IndexOfStyle(level));
+    }
+    EXPECT_EQ(stack.GetFontPixelSize(), c.Size);
+    stack.ApplyToCanvas();
+    EXPECT_EQ(canvas.Height, c.CanvasHeight);
+  }
+}
+
 TEST(StyleStack, FontSizesOffsetsAndLineHeights) {
   TpsStyleSheet sheet;
   LoadCss(sheet,
@@ -1288,13 +1330,26 @@ TEST(StyleStack, BoxOffsetsInPixels) {
 }
 
 // Random pushes, pops and restores, with the sheet changing now and then:
-// the cached cascade is always the plain merge of the styles in order.
+// the cached cascade is always the plain merge of the styles in order, but
+// for an element's box (margins, borders, padding, width, height, float,
+// clear), which the elements inside it do not take over.
 TEST(StyleStack, RandomSequencesMatchAPlainMerge) {
   static const char* const kDeclarations[] = {
       "color:red",         "color:blue; font-weight:bold", "font-size:2em; margin:1px 2px",
       "float:left",        "text-align:center; color:#123456", "border:1px solid red",
       "font-style:italic", "line-height:1.5; width:50%",   "text-decoration:underline",
+      "padding-left:3px; background-color:#ffff00; border-collapse:collapse",
+      "clear:both; height:10px; border-top-style:dotted; position:relative; top:2px",
   };
+  static const Integer kBox[] = {CSS_MARGIN, CSS_MARGIN_TOP, CSS_MARGIN_BOTTOM, CSS_MARGIN_LEFT, CSS_MARGIN_RIGHT,
+                                 CSS_BORDER, CSS_BORDER_LEFT, CSS_BORDER_TOP, CSS_BORDER_RIGHT, CSS_BORDER_BOTTOM,
+                                 CSS_BORDER_WIDTH, CSS_BORDER_TOP_WIDTH, CSS_BORDER_BOTTOM_WIDTH,
+                                 CSS_BORDER_LEFT_WIDTH, CSS_BORDER_RIGHT_WIDTH, CSS_BORDER_COLOR, CSS_BORDER_STYLE,
+                                 CSS_PADDING, CSS_PADDING_TOP, CSS_PADDING_BOTTOM, CSS_PADDING_LEFT,
+                                 CSS_PADDING_RIGHT, CSS_WIDTH, CSS_HEIGHT, CSS_FLOAT, CSS_CLEAR,
+                                 CSS_BORDER_TOP_STYLE, CSS_BORDER_RIGHT_STYLE, CSS_BORDER_BOTTOM_STYLE,
+                                 CSS_BORDER_LEFT_STYLE, CSS_BORDER_TOP_COLOR, CSS_BORDER_RIGHT_COLOR,
+                                 CSS_BORDER_BOTTOM_COLOR, CSS_BORDER_LEFT_COLOR};
   for (unsigned seed = 1; seed <= 20; ++seed) {
     std::mt19937 random(seed);
     TpsStyleSheet sheet;
@@ -1327,12 +1382,20 @@ TEST(StyleStack, RandomSequencesMatchAPlainMerge) {
         tree.Invalidate();
       }
       TpsCSSAttributeList expected;
-      bool any = false;
+      bool any = false, newElement = false;
       for (Integer i = 0; i < cached.Count(); ++i) {
+        if (cached.Item(i) == -1 && any) newElement = true;
         if (cached.Item(i) < 0) continue;
+        if (newElement) {
+          for (Integer id : kBox) expected.DeleteAttribute(id);
+          newElement = false;
+        }
         any = true;
         if (const TpsStyle* style = sheet.GetStyle(cached.Item(i))) expected.MergeFrom(style->Attributes());
       }
+      // An element of no style of its own inside another.
+      if (newElement)
+        for (Integer id : kBox) expected.DeleteAttribute(id);
       const TpsCSSAttributeList* cascade = cached.GetAttributes();
       ASSERT_EQ(cascade != nullptr, any) << "seed " << seed << " step " << step;
       if (cascade) {

@@ -2059,3 +2059,120 @@ TEST(BrowserElements, ABlocksSharesAndExesGiveItTheBrowsersBox) {
                                     {u"Be", 5, "BODY/P1/SPAN0"}},
                                 side.Browser);
 }
+
+// Fault: a length in ems of an element that names no font size counted the
+// view's own base size, not the size the page's rule for its root element
+// ("html { font-size: 14px }") gives: a block set in by "13em" on such a
+// page stood 26 pixels wider than the browser's. The root's size, in
+// pixels, as a share or in ems of a browser's medium size, carries down to
+// every element that names none, and an element's own size in ems counts
+// it.
+TEST(BrowserElements, EmsOfAPageThatSizesItsRootCountTheRootsSize) {
+  RequireMonoFont();
+  // The body takes the root's size in the browser too (the browser's side
+  // of these pages sizes the body itself).
+  const std::string inset =
+      "body { font-size: 100% } .inset { margin-left: 3em; padding-left: 2em; margin-right: 13em; "
+      "border: 1px solid black } .big { font-size: 1.5em }";
+  struct Case {
+    const char* Name;
+    std::string Root;
+    std::string Body;
+    const char* Block;
+  } const cases[] = {
+      {"in pixels", "html { font-size: 14px }", "<div class=\"inset\"><span>Set</span> in</div>", "BODY/DIV0"},
+      {"a share of medium", "html { font-size: 62.5% }", "<div class=\"inset\"><span>Set</span> in</div>",
+       "BODY/DIV0"},
+      {"in ems of medium", "html { font-size: 1.25em }", "<div class=\"inset\"><span>Set</span> in</div>",
+       "BODY/DIV0"},
+      {"a block sized in ems of it", "html { font-size: 14px }",
+       "<div class=\"big\"><div class=\"inset\"><span>Set</span> in</div></div>", "BODY/DIV0/DIV0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Side side(c.Body, c.Root + " " + inset);
+    ASSERT_FALSE(side.Browser.empty()) << "the browser reported nothing";
+    TpsWindow* block = side.Page.Body->Child(0);
+    if (std::string(c.Block).find("/DIV0/DIV0") != std::string::npos) {
+      ASSERT_GT(block->ChildCount(), 0);
+      block = block->Child(0);
+    }
+    ExpectSameBox(c.Block, BorderBox(block), side.Browser, true);
+    // The padding in ems too: the words start where the browser's do.
+    const Box word = FirstWordBox(side.Page.Body, u"Se", 3);
+    ASSERT_GE(word.Width, 0) << "no word";
+    const std::string span = std::string(c.Block) + "/SPAN0";
+    ASSERT_TRUE(side.Browser.count(span));
+    EXPECT_NEAR(word.Left, side.Browser.at(span).Left, 1);
+  }
+}
+
+// Fault: a list item's words stood 40 px right of a browser's, its box
+// right: the view handed the list's padding-left (or margin-left) on to
+// the item, which has no rule of its own for it, where a browser passes
+// neither margins nor paddings on.
+TEST(BrowserElements, AListItemsWordsStandWhereABrowserPutsThem) {
+  RequireMonoFont();
+  struct Case {
+    const char* Name;
+    std::string Css;
+    std::string Body;
+    const char* Item;  // the engine's path of the item's span
+  } const cases[] = {
+      {"the list's padding", "ul { margin: 0; padding-left: 40px }", "<ul><li><span>Item</span> x</li></ul>",
+       "BODY/UL0/LI0/SPAN0"},
+      {"the list's margin", "ul { margin-left: 40px; padding: 0 }", "<ul><li><span>Item</span> x</li></ul>",
+       "BODY/UL0/LI0/SPAN0"},
+      {"padding in ems, the list held to a width",
+       ".list { max-width: 300px; margin: 0; padding-left: 2em; font-size: 20px }",
+       "<ul class=\"list\"><li><span>Item</span></li></ul>", "BODY/UL0/LI0/SPAN0"},
+      {"an ordered list without markers", "ol { margin: 0; padding-left: 40px; list-style: none }",
+       "<ol><li><span>Item</span> x</li></ol>", "BODY/OL0/LI0/SPAN0"},
+      {"nested", "ul { margin: 0; padding-left: 40px }",
+       "<ul><li><span>Outer</span><ul><li><span>Item</span></li></ul></li></ul>", "BODY/UL0/LI0/UL0/LI0/SPAN0"},
+      {"in a table's cell",
+       "table { font: 20px 'Liberation Mono'; line-height: 23px } ul { margin: 0; padding-left: 40px }",
+       "<table><tr><td><ul><li><span>Item</span> x</li></ul></td></tr></table>",
+       "BODY/TABLE0/TBODY0/TR0/TD0/UL0/LI0/SPAN0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Side side(c.Body, c.Css);
+    ASSERT_FALSE(side.Browser.empty()) << "the browser reported nothing";
+    const Box ours = FirstWordBox(side.Page.Body, u"It", 4);
+    ASSERT_GE(ours.Width, 0) << "no word";
+    ExpectSameBox(c.Item, ours, side.Browser);
+  }
+}
+
+// Fault: a paragraph in a bordered block drew the block's border again
+// round itself, and one in a block with padding was set in by it twice:
+// the cascade handed the block's box on to the paragraph. Each stands in
+// the browser's box, and its words where the browser puts them.
+TEST(BrowserElements, ABlocksBorderAndPaddingAreItsOwn) {
+  RequireMonoFont();
+  const std::string css =
+      ".framed { border: 1px solid black } .padded { padding: 10px 20px; margin-left: 15px; width: 300px }";
+  const std::string body =
+      "<div class=\"framed\"><p><span>Framed</span></p></div>"
+      "<div class=\"padded\"><p><span>Padded</span></p></div>"
+      "<p><span>Below</span></p>";
+  Side side(body, css);
+  ASSERT_FALSE(side.Browser.empty()) << "the browser reported nothing";
+  TpsBodyNode* b = side.Page.Body;
+  ASSERT_EQ(b->ChildCount(), 3);
+  ASSERT_GT(b->Child(0)->ChildCount(), 0);
+  ASSERT_GT(b->Child(1)->ChildCount(), 0);
+  const struct {
+    TpsWindow* Node;
+    const char* Path;
+  } blocks[] = {{b->Child(0), "BODY/DIV0"}, {b->Child(0)->Child(0), "BODY/DIV0/P0"},
+                {b->Child(1), "BODY/DIV1"}, {b->Child(1)->Child(0), "BODY/DIV1/P0"},
+                {b->Child(2), "BODY/P0"}};
+  for (const auto& block : blocks) ExpectSameBox(block.Path, BorderBox(block.Node), side.Browser);
+  ExpectWordsInTheBrowsersBoxes(b,
+                                {{u"Fr", 6, "BODY/DIV0/P0/SPAN0"},
+                                 {u"Pa", 6, "BODY/DIV1/P0/SPAN0"},
+                                 {u"Be", 5, "BODY/P0/SPAN0"}},
+                                side.Browser);
+}
