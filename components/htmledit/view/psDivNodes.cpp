@@ -677,9 +677,14 @@ bool TpsDivNode::ExtractBlocks(TpsWindow* aFirst, TpsWindow* aLast, bool aSiblin
     if (found != FKeptBlanks.size()) return false;
   }
   // Until one has run, a clean-up of the whole content may collapse runs
-  // of blanks far from the cursor.
+  // of blanks far from the cursor: a page of lines written each with a
+  // blank before its line break and a new line of the file after it holds
+  // one such run at every break. Those runs collapse in place once the
+  // key is known to keep to the cursor; anything else the clean-up would
+  // take takes the whole content.
   if (!FCleaned) FCleaned = CleanUpLeavesContent();
-  if (!*FCleaned) return false;
+  const bool collapse = !*FCleaned;
+  if (collapse && !CleanUpOnlyCollapsesBlanks()) return false;
   auto out = std::make_unique<TpsLinesTakenOut>();
   out->HasFollower = to + 1 < ChildCount();
   out->BlankAfter = after.Blank;
@@ -704,6 +709,100 @@ bool TpsDivNode::ExtractBlocks(TpsWindow* aFirst, TpsWindow* aLast, bool aSiblin
   Edited().ChildIndex = from;
   Edited().Parent = nullptr;
   WindowFlags.SetFlag(wfContentTakenOut, true);
+  FOutsideToCollapse = collapse;
+  return true;
+}
+
+bool TpsDivNode::CleanUpOnlyCollapsesBlanks() {
+  for (Integer i = 0, n = ChildCount(); i < n; ++i) {
+    auto* line = dynamic_cast<TpsTextNode*>(Child(i));
+    if (!line || line->IsRule() || !line->PlainLineChunk()) return false;
+  }
+  TpsListRuns runs;
+  if (!AppendListRuns(runs)) return false;
+  for (const TpsListRun& run : runs.Runs)
+    for (const TpsChunkElement* e = run.First; e; e = e == run.Last ? nullptr : e->Next)
+      if (e->Kind == htmldoc::ceChar && e->Placeholder) return false;
+  return !CollapsesBlanksOrEmptyPairs(runs, true, false);
+}
+
+bool TpsDivNode::CollapseBlanksOutsideLinesOut() {
+  const Integer from = Edited().ChildIndex;
+  if (from < 0 || !FLinesOut) return false;
+  std::vector<TpsDataChunk*> before, after;
+  if (LeadingPart) before.push_back(LeadingPart.get());
+  for (Integer i = 0, n = ChildCount(); i < n; ++i) {
+    auto* line = dynamic_cast<TpsTextNode*>(Child(i));
+    TpsDataChunk* chunk = line && !line->IsRule() ? line->PlainLineChunk() : nullptr;
+    if (!chunk) return false;
+    (i < from ? before : after).push_back(chunk);
+  }
+  if (TrailingPart) after.push_back(TrailingPart.get());
+  // As the clean-up reads the content: the blanks before the first thing
+  // shown go (all before the lines taken out: the lines were widened to
+  // the content's start where nothing showed before them), then all but
+  // the last blank of each run. Of a run that goes on into the lines
+  // taken out, or comes out of them, only the part outside is known: all
+  // but its own last blank go whatever the key leaves in the lines. That
+  // last blank is settled after the key, beside what the lines then hold.
+  std::vector<std::pair<TpsDataChunk*, TpsChunkElement*>> drops;
+  bool leading = from > 0;
+  TpsDataChunk* pendingList = nullptr;
+  TpsChunkElement* pending = nullptr;
+  const auto read = [&](TpsDataChunk* aList) {
+    for (TpsChunkElement* e = aList->First(); e; e = e->Next) {
+      if (TpsDataChunk::IsSpaceOrTab(e)) {
+        if (leading) {
+          drops.emplace_back(aList, e);
+          continue;
+        }
+        if (pending) drops.emplace_back(pendingList, pending);
+        pending = e;
+        pendingList = aList;
+        continue;
+      }
+      if (TpsDataChunk::ShowsAsCharacter(e) || e->Kind == htmldoc::ceCursor) leading = false;
+      if (TpsDataChunk::EndsBlankRun(e)) pending = nullptr;
+    }
+  };
+  for (TpsDataChunk* list : before) read(list);
+  leading = false;
+  pending = nullptr;
+  for (TpsDataChunk* list : after) read(list);
+  // The step before the key reads each list as it was: one that follows a
+  // list keeps what goes from it rather than copying it whole. Every list
+  // is followed, as a whole extraction gives each away: one still watched
+  // for that step would keep the block from keeping its pieces for the
+  // steps after, and each key would gather the pieces of every line.
+  for (auto* lists : {&before, &after})
+    for (TpsDataChunk* list : *lists)
+      if (!list->IsEmpty()) list->OfferChainToWatcher();
+  for (const auto& [list, blank] : drops) list->RemoveElement(blank, true);
+  return true;
+}
+
+bool TpsDivNode::DropBlankEndingLineBefore() {
+  const Integer from = Edited().ChildIndex;
+  if (from <= 0 || from > ChildCount()) return false;
+  auto* line = dynamic_cast<TpsTextNode*>(Child(from - 1));
+  TpsDataChunk* chunk = line && !line->IsRule() ? line->PlainLineChunk() : nullptr;
+  if (!chunk || !EndsWithLineBreak(*chunk)) return false;
+  TpsChunkElement* blank = nullptr;
+  TpsChunkElement* e = chunk->Last();
+  for (; e && !EndsARun(e); e = e->Prev) {
+    if (TpsDataChunk::IsSpaceOrTab(e)) {
+      if (blank) return false;
+      blank = e;
+    } else if (blank || TpsDataChunk::TagCodeOf(e) != htmldoc::TAG_BR) {
+      return false;
+    }
+  }
+  // The run reaching into the line before this one, or the blank
+  // standing anywhere but right before the line break: left to the
+  // clean-up of the whole content.
+  if (!e || !blank) return false;
+  chunk->OfferChainToWatcher();
+  chunk->RemoveElement(blank, true);
   return true;
 }
 
@@ -729,6 +828,7 @@ bool TpsDivNode::EditChunkOpensContent() { return Edited().ChildIndex <= 0 || !F
 
 void TpsDivNode::WidenExtraction() {
   if (Edited().ChildIndex < 0 || FEditKeepsToCursor) return;
+  FOutsideToCollapse = false;
   // The lines taken out and those after them, then the block's tags with
   // the lines before them around them: what a whole extraction takes.
   std::unique_ptr<TpsDataChunk> rest = std::move(EditChunk);
@@ -750,6 +850,7 @@ void TpsDivNode::WidenExtraction() {
 
 void TpsDivNode::LayoutEditedChild() {
   PS_ASSERT(Edited().ChildIndex >= 0 && EditChunk && FLinesOut);
+  FOutsideToCollapse = false;
   const std::unique_ptr<TpsLinesTakenOut> out = std::move(FLinesOut);
   const Integer from = Edited().ChildIndex;
   SetChildrenAside(from);
@@ -872,7 +973,15 @@ void TpsDivNode::HandleMessage(TpsMessage& m) {
   const bool keepsToCursor =
       m.Kind == mrCommand && (m.Id == psmInsertText || m.Id == psmInsertLineBreak || m.Id == psmDeleteCharBefore ||
                               m.Id == psmDeleteCharAfter);
-  const bool linesOut = Edited().ChildIndex >= 0 && EditChunk && FLinesOut;
+  bool linesOut = Edited().ChildIndex >= 0 && EditChunk && FLinesOut;
+  if (linesOut && keepsToCursor && FOutsideToCollapse) {
+    FOutsideToCollapse = false;
+    if (CollapseBlanksOutsideLinesOut())
+      FCleaned = true;
+    else
+      WidenExtraction();
+    linesOut = Edited().ChildIndex >= 0 && EditChunk && FLinesOut;
+  }
   if (linesOut && m.Kind == mrCommand && !keepsToCursor && (!m.Target || m.Target == this) && m.Id != psmBeginEdit &&
       m.Id != psmEndEdit && m.Id != psmExtractChunk && m.Id != psmRelayout && m.Id != psmDocumentChanged &&
       m.Id != psmCursorMoved) {
@@ -916,9 +1025,21 @@ void TpsDivNode::HandleMessage(TpsMessage& m) {
     if (Edited().ChildIndex >= 0 && EditChunk && FLinesOut) {
       const TpsOpenEnd start = OpenEndOf(*EditChunk, true), end = OpenEndOf(*EditChunk, false);
       const bool first = Edited().ChildIndex == 0;
-      if (start.CloseTag || (start.Blank && (first || FLinesOut->BlankBefore)) || end.OpenTag ||
-          (end.Blank && (!FLinesOut->HasFollower || FLinesOut->BlankAfter)))
+      bool widen = start.CloseTag || (start.Blank && first) || end.OpenTag || (end.Blank && !FLinesOut->HasFollower);
+      // A run of blanks going on over a line break into the lines beside
+      // keeps its last blank: after the lines, that is the line after
+      // them's, and theirs go; before them, the lines' own, and the one
+      // ending the line before goes from it as it stands.
+      if (!widen && start.Blank && FLinesOut->BlankBefore) widen = !DropBlankEndingLineBefore();
+      if (widen) {
         WidenExtraction();
+      } else if (end.Blank && FLinesOut->BlankAfter) {
+        for (TpsChunkElement* e = EditChunk->Last(); e && !EndsARun(e);) {
+          TpsChunkElement* prev = e->Prev;
+          if (TpsDataChunk::IsSpaceOrTab(e)) EditChunk->RemoveElement(e, true);
+          e = prev;
+        }
+      }
     }
   } else if (FCleaningWhole) {
     struct ResetScope {

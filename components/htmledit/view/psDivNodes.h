@@ -166,6 +166,24 @@ class TpsDivNode : public TpsBlockNode {
   // (once) where it was built from elsewhere.
   std::optional<bool> FCleaned;
   bool CleanUpLeavesContent();
+  // Whether such a clean-up would change nothing but runs of blanks (and
+  // blanks at the content's start): every child a line of plain text.
+  bool CleanUpOnlyCollapsesBlanks();
+  // Set by a key's lines taken out of content a clean-up of the whole
+  // would collapse runs of blanks in: if the key keeps to the cursor,
+  // those runs collapse in place outside the lines, and only the lines
+  // are laid out again.
+  bool FOutsideToCollapse = false;
+  // Drops, in the lines left in place and the block's own lists, each
+  // blank a clean-up of the whole content drops whatever the key does
+  // in the lines taken out; false, with nothing changed, where a child is
+  // not a line of plain text.
+  bool CollapseBlanksOutsideLinesOut();
+  // The one blank of the line before the lines taken out that a blank at
+  // their start, after the key, follows in one run: gone from that line
+  // as it stands, where it takes no room (only a line break after it);
+  // false, with nothing changed, elsewhere.
+  bool DropBlankEndingLineBefore();
   // Set while the whole content taken out is cleaned up and laid out.
   bool FCleaningWhole = false;
 };

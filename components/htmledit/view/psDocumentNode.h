@@ -233,8 +233,9 @@ class TpsDocumentNode : public TpsWindow {
   static bool CollapseBlanksAndEmptyPairs(htmldoc::TpsDataChunk& aChunk, bool aOpensContent);
   // Whether those passes would change the list aRuns' stretches make when
   // joined in order, read where they stand: a div of thousands of lines
-  // is asked without a copy of it.
-  static bool CollapsesBlanksOrEmptyPairs(const TpsListRuns& aRuns, bool aOpensContent);
+  // is asked without a copy of it. Without aBlanks only the pairs they
+  // would take out are asked of.
+  static bool CollapsesBlanksOrEmptyPairs(const TpsListRuns& aRuns, bool aOpensContent, bool aBlanks = true);
   // On the focused block of the content taken out.
   void SetBlockAlignment(Byte aAlignment);
 

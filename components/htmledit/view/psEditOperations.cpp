@@ -556,7 +556,7 @@ bool IsBlankOrPictureInRuns(const TpsChunkElement* e) {
 
 }  // namespace
 
-bool TpsDocumentNode::CollapsesBlanksOrEmptyPairs(const TpsListRuns& aRuns, bool aOpensContent) {
+bool TpsDocumentNode::CollapsesBlanksOrEmptyPairs(const TpsListRuns& aRuns, bool aOpensContent, bool aBlanks) {
   const std::vector<TpsListRun>& runs = aRuns.Runs;
   // As the passes read the list each: the blanks before the first thing
   // shown go, all but the last blank of a run go, and so does an inline
@@ -569,7 +569,7 @@ bool TpsDocumentNode::CollapsesBlanksOrEmptyPairs(const TpsListRuns& aRuns, bool
        p = htmldoc::StepInStretches(runs, p, true)) {
     const TpsChunkElement* e = p.At;
     if (TpsDataChunk::IsSpaceOrTab(e)) {
-      if (leading || blankBefore) return true;
+      if (aBlanks && (leading || blankBefore)) return true;
       blankBefore = true;
       continue;
     }

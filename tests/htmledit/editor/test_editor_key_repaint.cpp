@@ -520,3 +520,162 @@ TEST(EditorKeyRepaint, KeysInBareTextLeaveThePageAndItsLinesAsAFreshReadingOfThe
 }
 
 }  // namespace
+
+namespace {
+
+// Lines of bare text as the benchmark's big page has them, each written
+// with a blank before its line break and a new line of the file after it;
+// aMark is put in place of the n-th "@" of the page: the caret's place.
+std::string MarkedBareText(int aMarkAt) {
+  std::string html = "<html><body>\n<div id=\"0331BA3E-5EDC-4571-8323-9C5B5A3FA76E\">\n";
+  for (int i = 1; i <= 8; ++i)
+    html += "@Line " + std::to_string(i) + ": jumpy glyph @gaping yelp value of the sensor every minute and the " +
+            "network address it reads from@ <br>\n";
+  html += "@</div>\n</body></html>\n";
+  int n = 0;
+  std::string page;
+  for (char c : html) {
+    if (c != '@') {
+      page += c;
+      continue;
+    }
+    if (n++ == aMarkAt) page += "<!-- EDITING POSITION -->";
+  }
+  return page;
+}
+
+}  // namespace
+
+// The first key in a page of such lines: a clean-up of the whole div
+// collapses the blanks around each line break, all through it, and the
+// key's own lines are laid out again with the lines around them left
+// standing. The page saves as such a clean-up writes it, reads back as
+// saved, and its lines stand as a whole layout puts them.
+TEST(EditorKeyRepaint, TheFirstKeyInLinesWrittenWithBlanksAroundTheirBreaksLaysOutOnlyItsLines) {
+  std::string written = "<div id=\"0331BA3E-5EDC-4571-8323-9C5B5A3FA76E\">", cleaned = written;
+  for (int i = 1; i <= 8; ++i) {
+    const std::string line = "Line " + std::to_string(i) +
+                             ": jumpy glyph gaping yelp value of the sensor every minute and the network address it "
+                             "reads from";
+    written += line + " <br />" + (i < 8 ? " " : "</div>");
+    cleaned += line + (i < 8 ? "<br /> " : " <br /></div>");
+  }
+  const Qt::KeyboardModifiers none = Qt::NoModifier;
+  const struct {
+    int Key;  // 0: Text typed
+    Qt::KeyboardModifiers Mods;
+    const char* Text;
+  } x{0, none, "x"}, lineBreak{Qt::Key_Return, Qt::ShiftModifier, nullptr}, backspace{Qt::Key_Backspace, none, nullptr},
+      del{Qt::Key_Delete, none, nullptr};
+  const std::string end = "from <br /></div>", asWritten = "(as written)";
+  const struct Row {
+    const char* Name;
+    int Mark;  // the caret's place: the n-th "@" of MarkedBareText
+    decltype(x) Key;
+    // The page saved: the cleaned page with Find replaced by Replace (an
+    // empty Find: as it is), or the page as written (the key changed
+    // nothing).
+    std::string Find, Replace;
+    // Left standing on the screen: the lines above the one before the
+    // caret's (a join reaches that one); the lines after the caret's run
+    // of lines (unless the key moves them, or looks into the next line
+    // for the character after the caret).
+    bool StandsAbove, StandsBelow;
+    // The caret keeps what a fresh reading of the page drops (an empty
+    // line at the div's end): the lines are not compared with it.
+    bool CaretKeeps = false;
+  } rows[] = {
+      {"a character at the div's start", 0, x, "\">Line 1", "\">xLine 1", true, true},
+      {"a line break at the div's start", 0, lineBreak, "\">Line 1", "\"><br />Line 1", true, false},
+      {"Backspace at the div's start", 0, backspace, asWritten, "", true, true},
+      {"Delete at the div's start", 0, del, "\">Line 1", "\">ine 1", true, true},
+      {"a character at a middle line's start", 9, x, "<br /> Line 4", "<br /> xLine 4", true, true},
+      {"a line break at a middle line's start", 9, lineBreak, "<br /> Line 4", "<br /> <br />Line 4", true, false},
+      {"Backspace at a middle line's start", 9, backspace, "from<br /> Line 4", "from Line 4", true, false},
+      {"Delete at a middle line's start", 9, del, " Line 4", " ine 4", true, true},
+      {"a character in a middle line's words", 10, x, "Line 4: jumpy glyph gaping", "Line 4: jumpy glyph xgaping",
+       true, true},
+      {"a line break in a middle line's words", 10, lineBreak, "Line 4: jumpy glyph gaping",
+       "Line 4: jumpy glyph <br />gaping", true, false},
+      {"Backspace in a middle line's words", 10, backspace, "Line 4: jumpy glyph gaping", "Line 4: jumpy glyphgaping",
+       true, true},
+      {"Delete in a middle line's words", 10, del, "Line 4: jumpy glyph gaping", "Line 4: jumpy glyph aping", true,
+       true},
+      {"a character at a middle line's end", 11, x, "from<br /> Line 5", "fromx<br /> Line 5", true, false},
+      {"a line break at a middle line's end", 11, lineBreak, "from<br /> Line 5", "from<br /><br /> Line 5", true,
+       false},
+      {"Backspace at a middle line's end", 11, backspace, "from<br /> Line 5", "fro<br /> Line 5", true, false},
+      // The blank it takes is the one the clean-up drops.
+      {"Delete at a middle line's end", 11, del, "", "", true, false},
+      // Only the blank beside the div's closing tag follows the caret:
+      // the div is laid out whole.
+      {"a character at the last line's end", 23, x, end, "fromx <br /></div>", false, false},
+      {"a line break at the last line's end", 23, lineBreak, end, "from<br /> <br /></div>", false, false},
+      {"Backspace at the last line's end", 23, backspace, end, "fro <br /></div>", false, false},
+      {"Delete at the last line's end", 23, del, end, "from<br /></div>", true, false},
+      {"a character after the last line break", 24, x, end, "from<br /> x</div>", true, false},
+      {"a line break after the last line break", 24, lineBreak, end, "from<br /> <br /></div>", true, false, true},
+      {"Backspace after the last line break", 24, backspace, end, "from</div>", true, false, true},
+      {"Delete after the last line break", 24, del, asWritten, "", true, false, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    EditorOnForm f(420, 1000);
+    f.Editor->LoadFromString(MarkedBareText(row.Mark), true, true);
+    FocusEditor(f);
+    GrabWindow(f.Editor);  // every paint before the key done
+    const std::vector<htmlview::TpsTextNode*> before = KeyTestLines(f.Editor);
+    size_t at = 0;
+    while (at < before.size() && !before[at]->HoldsCursor()) ++at;
+    ASSERT_LT(at, before.size());
+    size_t runEnd = at;
+    while (runEnd + 1 < before.size() && before[runEnd]->GetLineChunk()->Last() &&
+           htmldoc::TpsDataChunk::TagCodeOf(before[runEnd]->GetLineChunk()->Last()) != htmldoc::TAG_BR)
+      ++runEnd;
+    // The lines above the one before the caret's (a join reaches that
+    // one), and, where the key moves nothing, those after the caret's
+    // run of lines.
+    const Integer aboveBottom = at >= 2 ? before[at - 1]->GetAbsoluteRect().Top - 1 : -1;
+    const Integer belowTop = runEnd + 1 < before.size() ? before[runEnd + 1]->GetAbsoluteRect().Top : -1;
+    PaintedParts painted(f.Editor->Widget());
+    if (row.Key.Key == 0)
+      QtTyped(f, QString::fromUtf8(row.Key.Text));
+    else
+      QtKey(f, row.Key.Key, row.Key.Mods);
+    vcl::Application->ProcessMessages();
+    const QRegion part = painted.Region;
+
+    std::string expected = row.Find == asWritten ? written : cleaned;
+    if (!row.Find.empty() && row.Find != asWritten) {
+      const size_t found = expected.find(row.Find);
+      ASSERT_NE(found, std::string::npos);
+      expected.replace(found, row.Find.size(), row.Replace);
+    }
+    EXPECT_EQ(f.Body(), expected);
+    const std::string saved = f.Editor->SaveToString(false, true);
+    EditorOnForm fresh(420, 1000);
+    fresh.Editor->LoadFromString(saved, true, true);
+    EXPECT_EQ(fresh.Editor->SaveToString(false, true), saved);
+    const std::vector<ShownLine> edited = ShownLines(f.Editor), laid = ShownLines(fresh.Editor);
+    if (!row.CaretKeeps) {
+      EXPECT_TRUE(edited == laid) << "edited:\n" << Describe(edited) << "laid out whole:\n" << Describe(laid);
+    }
+    ExpectTheKeysPaintAsAWholeRepaint(f, std::string("first_key_") + row.Name);
+
+    const vcl::TRect insets = f.Editor->NonClientInsets();
+    std::string rects;
+    for (const QRect& r : part)
+      rects += " (" + std::to_string(r.left()) + "," + std::to_string(r.top()) + " " + std::to_string(r.width()) +
+               "x" + std::to_string(r.height()) + ")";
+    if (aboveBottom >= 0 && row.StandsAbove) {
+      const htmlview::TpsPoint bottom = f.Editor->ScreenCanvas()->ToDevice({0, aboveBottom});
+      const QRect above(insets.Left, 0, f.Editor->ClientWidth(), insets.Top + bottom.Y + 1);
+      EXPECT_FALSE(part.intersects(above)) << "repainted:" << rects << "; the lines above end at y " << above.bottom();
+    }
+    if (belowTop >= 0 && row.StandsBelow) {
+      const htmlview::TpsPoint top = f.Editor->ScreenCanvas()->ToDevice({0, belowTop});
+      const QRect below(insets.Left, insets.Top + top.Y + 2, f.Editor->ClientWidth(), f.Editor->Widget()->height());
+      EXPECT_FALSE(part.intersects(below)) << "repainted:" << rects << "; the lines below start at y " << below.top();
+    }
+  }
+}
