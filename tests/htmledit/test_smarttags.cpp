@@ -1398,3 +1398,107 @@ TEST(SmartTagThreads, AScanAnEditCutsShortGoesOnAfterTheQuietTime) {
   EXPECT_GE(LastScanAt(editor) - asked, milliseconds(kQuietMs));
   ExpectMarksAsOnOneThread(editor);
 }
+
+namespace {
+
+// A block's line that has the user ask for the document each time the
+// scheduling thread collects its text, as the caret's blink or a repaint
+// does on a busy machine: from a thread of its own, taking the document and
+// changing nothing. It goes on once the ask stands, and asks again only
+// after the last ask got the document, at most kAsks times.
+struct BlinkingLine final : IpsSmartTagNode {
+  static constexpr int kAsks = 25;
+  BlinkingLine(Editor& aEditor, Line* aLine) : editor(aEditor), line(aLine) {}
+  ~BlinkingLine() {
+    if (user.joinable()) user.join();
+  }
+  bool IsSmartTagBlock() override { return false; }
+  Integer SmartTagChildCount() override { return 0; }
+  IpsSmartTagNode* SmartTagChild(Integer) override { return nullptr; }
+  void CollectSmartTagText(TpsSmartTagAnalysisBlock& aBlock) override {
+    if (rtl::CurrentThreadId() == editor.lock.WorkerThreadId()) {
+      ++collects;
+      if (blinking && asks < kAsks && (!user.joinable() || served)) {
+        if (user.joinable()) user.join();
+        ++asks;
+        served = false;
+        user = std::thread([this] {
+          editor.lock.Lock();
+          editor.lock.Unlock();
+          served = true;
+        });
+        while (!editor.lock.YieldEvent().IsSet()) std::this_thread::yield();
+      }
+    }
+    aBlock.AddText(this, line->Text(), line->chunk.GetCharacterIdsCrc());
+  }
+  void ClearSmartTags(Integer aKeepId) override { line->ClearSmartTags(aKeepId); }
+  void SetSmartTag(const TpsSmartTagMarkRequest& aMark) override { line->SetSmartTag(aMark); }
+  Editor& editor;
+  Line* line;
+  std::atomic<bool> blinking{false};
+  std::atomic<int> asks{0}, collects{0};  // by the scheduling thread
+  std::atomic<bool> served{false};
+  std::thread user;
+};
+
+}  // namespace
+
+// Fault: a user asking for the document while the scan gathered a block
+// (the caret's blink, a repaint: nothing changed) had the gathered block
+// given up, and the next scan gathered it again. A block of thousands of
+// lines takes longer to gather on a busy machine than the blink's period:
+// it was never read, and the thread never went idle. The block gathered is
+// read as it was gathered once the user has had the document, and a block
+// found read is not gathered again by the scan that goes on.
+TEST(SmartTagThreads, AUserAskingWhileABlockIsGatheredGetsTheDocumentAndTheBlockIsStillRead) {
+  struct BlinkCase {
+    const char* Name;
+    bool Caret;  // read first as the caret's block, else in the page's order
+  };
+  const BlinkCase cases[] = {
+      {"the caret's block", true},
+      {"a block in the page's order", false},
+  };
+  for (const BlinkCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Editor editor;
+    editor.thread->SetQuiet(5);
+    auto* handler = new WordHandler("flag");
+    handler->SetEditor(&editor);
+    editor.thread->AddHandler(handler);
+    Block* blinking = nullptr;
+    std::unique_ptr<BlinkingLine> line;
+    editor.Edit([&] {
+      editor.root.AddBlock()->AddLine(u"a first flag block");
+      blinking = editor.root.AddBlock();
+      Line* first = blinking->AddLine(u"the first flag line");
+      for (int i = 0; i < 300; ++i) blinking->AddLine(u"line " + rtl::Utf8ToWide(std::to_string(i)) + u" flag text");
+      line = std::make_unique<BlinkingLine>(editor, first);
+      blinking->children.front() = line.get();
+      editor.root.AddBlock()->AddLine(u"a last flag block");
+    });
+    line->blinking = !c.Caret;
+    editor.Start();
+    ASSERT_TRUE(editor.WaitIdle());
+    // Each block read once.
+    int passes = 3;
+    if (c.Caret) {
+      ExpectMarksAsOnOneThread(editor);
+      line->collects = 0;
+      line->blinking = true;
+      // The caret's block alone is read again.
+      passes = handler->passes.load() + 1;
+      editor.Edit([&] { editor.caretBlock = blinking; });
+      editor.thread->RestartCaretBlock();
+      ASSERT_TRUE(editor.WaitIdle());
+    }
+    EXPECT_GE(line->asks.load(), 1) << "the user never asked while the block was gathered";
+    // Gathered, checked as read before its marks are set, passed over by
+    // the scan that goes on, and once more at most when the user took the
+    // document between those.
+    EXPECT_LE(line->collects.load(), 4) << "the block was gathered again after each ask";
+    EXPECT_EQ(handler->passes.load(), passes);
+    ExpectMarksAsOnOneThread(editor);
+  }
+}

@@ -484,6 +484,7 @@ void TpsSmartTagThread::RestartCaretBlock() {
   // starts from the top, after the caret's block.
   FResumePath.clear();
   FCaretBlockFirst = true;
+  FEdits.fetch_add(1, std::memory_order_relaxed);
   NoteUser();
   FWake.SetEvent();
 }
@@ -606,26 +607,22 @@ bool TpsSmartTagThread::ReadBatch(bool& aDelivered, std::chrono::steady_clock::t
   if (FBatch.empty()) return true;
   htmldoc::TpsEvent& yield = FEditor->DocumentLock().YieldEvent();
   if (htmldoc::WaitForAnyOfThree(FAnalysis->ReadyEvent().Handle(), yield.Handle(), FStop.Handle()) !=
-      FAnalysis->ReadyEvent().Handle()) {
-    FResumePath = std::move(FBatch.front().Path);
-    FBatch.clear();
-    return false;
-  }
-  std::vector<std::unique_ptr<TpsSmartTagAnalysisBlock>> blocks;
-  blocks.reserve(FBatch.size());
+      FAnalysis->ReadyEvent().Handle())
+    return PutBy();
   for (TQueued& queued : FBatch) {
     // Splitting a batch's words is a step per block too: a key that comes
     // meanwhile gets the document before the batch is handed over, and
-    // the scan that goes on gathers it again.
+    // the scan that goes on reads the batch as gathered.
+    if (queued.Block->Prepared()) continue;
     if (ForUser()) {
       FBatchLimit = 1;
-      FResumePath = std::move(FBatch.front().Path);
-      FBatch.clear();
-      return false;
+      return PutBy();
     }
     queued.Block->Prepare();
-    blocks.push_back(std::move(queued.Block));
   }
+  std::vector<std::unique_ptr<TpsSmartTagAnalysisBlock>> blocks;
+  blocks.reserve(FBatch.size());
+  for (TQueued& queued : FBatch) blocks.push_back(std::move(queued.Block));
   // The analysis runs over a copy of the list taken now, under the mutex.
   FAnalysis->StartAnalysis(std::move(blocks), FHandlers.Items(), FEditor->DocumentLock(), aDeadline);
   Handovers.fetch_add(1);
@@ -683,13 +680,43 @@ bool TpsSmartTagThread::ReadBatch(bool& aDelivered, std::chrono::steady_clock::t
   return false;
 }
 
+bool TpsSmartTagThread::PutBy() {
+  FResumePath = FBatch.front().Path;
+  FPutBy = std::move(FBatch);
+  FBatch.clear();
+  FPutByEpoch = FReadEpoch;
+  FPutByEdits = FEdits.load(std::memory_order_relaxed);
+  return false;
+}
+
+bool TpsSmartTagThread::ReadPutBy(bool& aDelivered, bool& aLetGo) {
+  std::vector<TQueued> putBy = std::exchange(FPutBy, {});
+  // An edit may have changed any of its blocks: the scan gathers what
+  // stands now (the caret's block first).
+  if (putBy.empty() || FPutByEpoch != FReadEpoch || FPutByEdits != FEdits.load(std::memory_order_relaxed))
+    return true;
+  // The caret's block, read first whatever the slice: where the pass
+  // stood before it stays where a scan goes on.
+  const bool caret = putBy.front().Path.empty();
+  std::vector<Integer> resume = FResumePath;
+  const uint64_t epoch = FReadEpoch;
+  const uint64_t edits = FEdits.load(std::memory_order_relaxed);
+  FBatch = std::move(putBy);
+  aLetGo = true;
+  ReadBatch(aDelivered, caret ? std::chrono::steady_clock::time_point::max()
+                              : FSliceStart + (FFullSpeedLeft > std::chrono::steady_clock::duration::zero()
+                                                   ? FFullSpeedLeft
+                                                   : FSlice));
+  if (caret && FReadEpoch == epoch && FEdits.load(std::memory_order_relaxed) == edits) FResumePath = std::move(resume);
+  return FPutBy.empty();
+}
+
 std::vector<Integer> TpsSmartTagThread::StopAt(const std::vector<Integer>& aPath, bool& aDelivered) {
   if (FBatch.empty()) return aPath;
   if (ForUser()) {
     FBatchLimit = 1;
-    std::vector<Integer> first = std::move(FBatch.front().Path);
-    FBatch.clear();
-    return first;
+    PutBy();
+    return std::exchange(FResumePath, {});
   }
   // The slice is used up: what was gathered in it is read (at least its
   // first block, so every slice moves the pass on).
@@ -713,7 +740,14 @@ bool TpsSmartTagThread::ScanNode(IpsSmartTagNode* aNode, IpsSmartTagNode* aRoot,
     if (!QueueBlock(aNode, aPath, aDelivered)) return true;
   }
   if (Interrupted()) {
-    FResumePath = StopAt(onTheWay ? *aResume : aPath, aDelivered);
+    std::vector<Integer> at = onTheWay ? *aResume : aPath;
+    // A block just passed over as read is not gathered again by the scan
+    // that goes on, which starts at its first child: a block that cannot
+    // tell it stands as read (an embedded node in a line) is collected to
+    // learn so, and a user asking during each such collect (the caret's
+    // blink on a busy machine) held the scan at it for good.
+    if (!onTheWay && FBatch.empty()) at.push_back(0);
+    FResumePath = StopAt(at, aDelivered);
     return true;
   }
   const Integer count = aNode->SmartTagChildCount();
@@ -753,7 +787,13 @@ bool TpsSmartTagThread::ScanDocument() {
   const auto userAt = FUserAt.load(std::memory_order_relaxed);
   const uint64_t epoch = FReadEpoch;
   const auto edited = [&] { return FUserAt.load(std::memory_order_relaxed) != userAt; };
-  if (FCaretBlockFirst) {
+  // A batch put by for the user is read before anything is gathered: the
+  // user may well ask again while that is done.
+  bool letGo = false;
+  const bool putByRead = ReadPutBy(delivered, letGo);
+  // The user may have had the document meanwhile, and the tree with it.
+  if (letGo) root = nullptr;
+  if (FCaretBlockFirst && putByRead) {
     FCaretBlockFirst = false;
     IpsSmartTagNode* caret = FEditor->CaretBlock();
     if (caret && caret->IsSmartTagBlock()) {
@@ -770,11 +810,11 @@ bool TpsSmartTagThread::ScanDocument() {
         FBatchLimit = 1;
       }
     }
-    // An edit while it was read asked for its own block again.
-    if (ForUser()) FCaretBlockFirst = true;
+    // Read, or put by for the next scan. An edit while it was read asked
+    // for its own block again (RestartCaretBlock).
   }
-  bool interrupted = false;
-  for (;;) {
+  bool interrupted = !putByRead;
+  for (; putByRead;) {
     // Asked again after each batch read: the user may have had the
     // document meanwhile, and the scan's way down the tree with it.
     if (!root) root = FEditor->SmartTagRoot();

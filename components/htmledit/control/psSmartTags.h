@@ -203,6 +203,7 @@ class TpsSmartTagAnalysisBlock {
   // Clears the block's old marks without new ones (a failed analysis).
   void ClearMarks();
   void DropMarks() { FQueue.clear(); }
+  bool Prepared() const { return FPrepared; }
 
   // Called by text lines while collecting: one 16-bit unit per character.
   void AddText(IpsSmartTagNode* aNode, const WideString& aText, uint32_t aHash);
@@ -381,9 +382,16 @@ class TpsSmartTagThread : public rtl::TThread {
   // batch's last block.
   std::vector<Integer> Deliver(TpsSmartTagBlockAnalysisThread::TRead aRead, bool& aDelivered, bool& aAll);
   // Where a scan that stops here goes on: the first block gathered and not
-  // read (the batch is then given up, unread), else aPath. A batch
-  // gathered when the slice runs out is read first.
+  // read (the batch is then put by, unread), else aPath. A batch gathered
+  // when the slice runs out is read first.
   std::vector<Integer> StopAt(const std::vector<Integer>& aPath, bool& aDelivered);
+  // The batch gathered is put by for the next scan, which reads it
+  // without gathering it again; false, as for a reading cut short.
+  bool PutBy();
+  // The next scan's first work: the batch put by, unless an edit or a
+  // restart came since. False when it was put by once more; aLetGo: the
+  // document may have been let go meanwhile.
+  bool ReadPutBy(bool& aDelivered, bool& aLetGo);
   // The user (the yield event) or the end asks for the document.
   bool ForUser();
   bool Interrupted();
@@ -411,6 +419,18 @@ class TpsSmartTagThread : public rtl::TThread {
   };
   std::vector<TQueued> FBatch;
   size_t FBatchLimit = 1;
+  // A batch gathered and not yet handed over when the user asked for the
+  // document (a key, the caret's blink, a repaint). Gathering a block of
+  // thousands of lines can outlast the blink on a busy machine: given up
+  // and gathered again at each scan, it was never read. It is read by the
+  // next scan when nothing was edited meanwhile (the snapshot's copies are
+  // its own; its nodes are only compared with the ones found then, as
+  // for any batch read while the user had the document).
+  std::vector<TQueued> FPutBy;
+  uint64_t FPutByEpoch = 0;
+  uint64_t FPutByEdits = 0;
+  // Moved on by every edit (RestartCaretBlock), under the document lock.
+  std::atomic<uint64_t> FEdits{0};
   // Where the last scan was interrupted (the path of the block it was at),
   // empty when it ran to the end: the user-interface thread takes the
   // document between any two blocks, and a scan started again from the top
