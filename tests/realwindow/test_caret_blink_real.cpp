@@ -431,6 +431,65 @@ TEST(RealKeysInABigBlock, TheFirstKeyInABlockOfLinesEndingInBlanksKeepsOnlyTheBl
   EXPECT_TRUE(editor->SaveToString(true, false) == after) << "Ctrl+Y did not give back the page saved after the key";
 }
 
+// Fault: with live spelling on, a key in a div of thousands of lines had
+// the smart tags read the whole div again: its text collected, each of
+// its words spelt, each line's marks cleared and set, once for the key
+// and again for each wake after it. The thread stayed busy long after the
+// keys, and "Pasted", left when Backspace took back an "x" typed before
+// it, kept the mark of "xPasted" meanwhile. A key's reading takes the
+// lines it touched: the words spelt after the keys are those of the
+// caret's line, the mended word loses its mark, a misspelt one typed
+// gets one, and every other line keeps its own.
+TEST(RealKeysInABigBlock, LiveSpellingAfterAKeyInABlockOfThousandsOfLinesReadsTheCaretsLineAlone) {
+  RealWindow w;
+  ASSERT_EQ(w.Problem(), "");
+  std::string page = "<html><head><title>Log</title></head><body>\n<div>Pasted log<br>\n";
+  size_t lines = 0;
+  while (page.size() < (160u << 10))
+    page += "Line " + std::to_string(++lines) + ": module reading brwn sensor value every minute<br>\n";
+  page += "</div>\n</body></html>\n";
+  w.OpenPage("log.htm", page);
+  htmledit::TpsHTMLEdit* editor = w.Form()->HTMLEdit;
+  const auto marked = [&](const std::string& aWord) {
+    const std::vector<std::string> runs = Underlined(editor);
+    return static_cast<size_t>(std::count(runs.begin(), runs.end(), aWord));
+  };
+  SettleSmartTags(w.Input(), editor);
+  ASSERT_EQ(marked("brwn"), lines) << "live spelling did not mark the page";
+  const std::string before = editor->SaveToString(true, false);
+  htmledit::TpsSmartTagThread& thread = *editor->SmartTagThread();
+  w.ClickText("Pasted log");
+  ASSERT_TRUE(CaretOnScreen(w, "clicked"));
+
+  struct Step {
+    const char* Name;
+    std::vector<int> Keys;
+    size_t XPasted;  // "xPasted" marked
+  };
+  const Step steps[] = {
+      {"x typed and taken out at once", {Qt::Key_X, Qt::Key_Backspace}, 0},
+      {"x typed", {Qt::Key_X}, 1},
+      {"x taken out", {Qt::Key_Backspace}, 0},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.Name);
+    const int64_t words = thread.WordsRead.load(), collected = thread.LinesCollected.load();
+    for (int key : step.Keys) w.Input().Key(key);
+    w.Input().Settle();
+    SettleSmartTags(w.Input(), editor);
+    w.Shot(step.Name);
+    EXPECT_EQ(marked("xPasted"), step.XPasted);
+    EXPECT_EQ(marked("Pasted"), 0u) << "the mended word keeps the mark of the word typed";
+    EXPECT_EQ(marked("brwn"), lines);
+    // The div holds nine words a line, some forty thousand; the caret's
+    // line two, and the next one nine, which a reading may take with it.
+    const int64_t spelt = thread.WordsRead.load() - words;
+    EXPECT_LE(spelt, 200) << "words spelt after the keys";
+    EXPECT_LE(thread.LinesCollected.load() - collected, 200) << "lines asked for their text after the keys";
+  }
+  EXPECT_TRUE(editor->SaveToString(true, false) == before);
+}
+
 // Fault: Delete in a div's first line looked for a character before the
 // caret's line, found the div's start and copied the whole div instead.
 TEST(RealKeysInABigBlock, DeleteInTheFirstLineOfABlockOfThousandsOfLinesCopiesNoneOfIt) {

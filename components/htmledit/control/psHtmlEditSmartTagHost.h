@@ -23,6 +23,7 @@ class TpsHtmlEditSmartTagHost final : public IpsSmartTagEditor {
   htmldoc::TpsDocumentAccess& DocumentLock() override;
   IpsSmartTagNode* SmartTagRoot() override;
   IpsSmartTagNode* CaretBlock() override;
+  IpsSmartTagNode* CaretLine() override;
   void MarksChanged() override;
   void SetPainting(bool aOn) override;
   TpsSmartTagThread* SmartTagThread() override;

@@ -42,6 +42,11 @@ IpsSmartTagNode* TpsHtmlEditSmartTagHost::CaretBlock() {
   return ask.Result ? FEditor.FSmartTagView->NodeFor(ask.Answer) : nullptr;
 }
 
+IpsSmartTagNode* TpsHtmlEditSmartTagHost::CaretLine() {
+  htmlview::TpsWindowManager* manager = FEditor.WindowManager();
+  return manager ? FEditor.FSmartTagView->NodeFor(manager->FocusedNode()) : nullptr;
+}
+
 TpsHtmlEditSmartTagHost::TpsHtmlEditSmartTagHost(TpsHTMLEditBase& aEditor)
     : FEditor(aEditor), FAlive(std::make_shared<TpsHTMLEditBase*>(&aEditor)) {}
 

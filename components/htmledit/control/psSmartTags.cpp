@@ -34,14 +34,30 @@ IpsSmartTagNode* NodeAt(IpsSmartTagNode* aRoot, const std::vector<Integer>& aPat
 }
 
 // Whether aNode's lines are the very ones aBlock read, text for text: only
-// then do its queued marks still fit them. aNode must be live.
-bool StandsAsRead(IpsSmartTagNode* aNode, const TpsSmartTagAnalysisBlock& aBlock) {
-  TpsSmartTagAnalysisBlock now(nullptr, aNode);
-  now.Collect();
+// then do its queued marks still fit them. aNode must be live. A block
+// read in part is looked at in that part only: its marks go nowhere else.
+bool StandsAsRead(TpsSmartTagThread* aThread, IpsSmartTagNode* aNode, const TpsSmartTagAnalysisBlock& aBlock) {
+  TpsSmartTagAnalysisBlock now(aThread, aNode);
+  if (aBlock.Partial()) {
+    if (aNode->SmartTagChildCount() != aBlock.CollectedChildCount()) return false;
+    for (Integer i = 0; i < aBlock.NodeTextCount(); ++i)
+      if (aNode->SmartTagChild(aBlock.ChildOfText(i)) != aBlock.NodeOfText(i)) return false;
+    now.CollectLines(aBlock.FirstChild(), aBlock.EndChild());
+    if (now.FirstChild() != aBlock.FirstChild() || now.EndChild() != aBlock.EndChild()) return false;
+  } else {
+    now.Collect();
+  }
   if (now.Hash() != aBlock.Hash() || now.NodeTextCount() != aBlock.NodeTextCount()) return false;
   for (Integer i = 0; i < now.NodeTextCount(); ++i)
     if (now.NodeOfText(i) != aBlock.NodeOfText(i) || now.NodeText(i) != aBlock.NodeText(i)) return false;
   return true;
+}
+
+// Whether a line's text ends where no fragment runs on into the next
+// line's: in a blank, or an object standing in the text. An empty text
+// ends nothing.
+bool EndsFragments(const WideString& aText) {
+  return !aText.empty() && (aText.back() == u' ' || aText.back() == u'\t' || aText.back() == htmldoc::kWordBreakChar);
 }
 
 }  // namespace
@@ -187,13 +203,60 @@ bool IsSmartTagWordChar(const std::u16string& aText, size_t aIndex) {
 TpsSmartTagAnalysisBlock::TpsSmartTagAnalysisBlock(TpsSmartTagThread* aThread, IpsSmartTagNode* aNode)
     : FThread(aThread), FNode(aNode) {}
 
+void TpsSmartTagAnalysisBlock::CollectChild(Integer aIndex) {
+  FCollecting = aIndex;
+  FNode->SmartTagChild(aIndex)->CollectSmartTagText(*this);
+  FCollecting = -1;
+  if (FThread) FThread->LinesCollected.fetch_add(1, std::memory_order_relaxed);
+}
+
 void TpsSmartTagAnalysisBlock::Collect() {
   FText.clear();
   FNodeTexts.clear();
   FStarts.clear();
   FHash = 0;
+  FPartial = false;
   const Integer count = FNode->SmartTagChildCount();
-  for (Integer i = 0; i < count; ++i) FNode->SmartTagChild(i)->CollectSmartTagText(*this);
+  FChildCount = count;
+  FFrom = 0;
+  FTo = count;
+  for (Integer i = 0; i < count; ++i) CollectChild(i);
+}
+
+void TpsSmartTagAnalysisBlock::CollectLines(Integer aFrom, Integer aTo) {
+  FText.clear();
+  FNodeTexts.clear();
+  FStarts.clear();
+  FHash = 0;
+  FPartial = true;
+  const Integer count = FNode->SmartTagChildCount();
+  FChildCount = count;
+  aFrom = std::clamp<Integer>(aFrom, 0, count);
+  aTo = std::clamp<Integer>(aTo, aFrom, count);
+  // Back over the lines whose text runs on into the first one asked: each
+  // is asked alone, and joins when it ends in no blank.
+  std::vector<TNodeText> before;
+  uint32_t beforeHash = 0;
+  while (aFrom > 0) {
+    TpsSmartTagAnalysisBlock one(FThread, FNode);
+    one.FChildCount = count;
+    one.CollectChild(aFrom - 1);
+    if (one.FNodeTexts.size() == 1 && EndsFragments(one.FNodeTexts[0].Text)) break;
+    --aFrom;
+    for (TNodeText& entry : one.FNodeTexts) before.push_back(std::move(entry));
+    beforeHash += one.FHash;
+  }
+  for (auto it = before.rbegin(); it != before.rend(); ++it) {
+    FCollecting = it->Child;
+    AddText(it->Node, it->Text, 0);
+  }
+  FCollecting = -1;
+  FHash += beforeHash;
+  for (Integer i = aFrom; i < aTo; ++i) CollectChild(i);
+  // On over the lines the last one asked runs on into.
+  while (aTo < count && !FNodeTexts.empty() && !EndsFragments(FNodeTexts.back().Text)) CollectChild(aTo++);
+  FFrom = aFrom;
+  FTo = aTo;
 }
 
 bool TpsSmartTagAnalysisBlock::LocateChar(Integer aPosition, Integer& aEntry, Integer& aOffset) const {
@@ -209,13 +272,15 @@ bool TpsSmartTagAnalysisBlock::LocateChar(Integer aPosition, Integer& aEntry, In
 void TpsSmartTagAnalysisBlock::AddText(IpsSmartTagNode* aNode, const WideString& aText, uint32_t aHash) {
   FStarts.push_back(static_cast<Integer>(FText.size()) + 1);
   FText += aText;
-  FNodeTexts.push_back({aText, aNode});
+  FNodeTexts.push_back({aText, aNode, FCollecting});
   FHash += aHash;  // wraps
 }
 
 void TpsSmartTagAnalysisBlock::ClearMarks() {
   const Integer count = FNode->SmartTagChildCount();
-  for (Integer i = 0; i < count; ++i) FNode->SmartTagChild(i)->ClearSmartTags(FKeepMarkId);
+  const Integer from = FPartial ? std::min(FFrom, count) : 0;
+  const Integer to = FPartial ? std::min(FTo, count) : count;
+  for (Integer i = from; i < to; ++i) FNode->SmartTagChild(i)->ClearSmartTags(FKeepMarkId);
 }
 
 void TpsSmartTagAnalysisBlock::Prepare() {
@@ -291,6 +356,7 @@ void TpsSmartTagAnalysisBlock::DeliverMarks() {
   ClearMarks();
   for (const TpsSmartTagMarkRequest& mark : queue)
     if (mark.Node) mark.Node->SetSmartTag(mark);
+  if (FThread) FThread->MarksDelivered.fetch_add(static_cast<int64_t>(queue.size()), std::memory_order_relaxed);
 }
 
 // --- Analysis thread ---------------------------------------------------------------------
@@ -475,7 +541,12 @@ void TpsSmartTagThread::RestartAll() {
 
 void TpsSmartTagThread::RestartCaretBlock() {
   TpsDocumentLockGuard lock(FEditor->DocumentLock());
-  if (IpsSmartTagNode* block = FEditor->CaretBlock()) {
+  // A block that keeps a record of its lines has the caret's line read
+  // again, whatever else of it the next scan finds changed; only one that
+  // keeps none is read whole, its hash forgotten: the user waits for this,
+  // and a block of thousands of lines would be read for each key.
+  if (IpsSmartTagNode* block = FEditor->CaretBlock(); block && !block->ForgetSmartTagLine(FEditor->CaretLine())) {
+    block->NoteSmartTagRead(0);
     TpsSmartTagAnalysisBlock snapshot(this, block);
     snapshot.Collect();
     FAnalysed.Remove(snapshot.Hash());
@@ -549,17 +620,30 @@ bool TpsSmartTagThread::ForUser() { return FEditor->DocumentLock().YieldEvent().
 
 bool TpsSmartTagThread::Interrupted() { return ForUser() || SliceUsed(); }
 
+std::unique_ptr<TpsSmartTagAnalysisBlock> TpsSmartTagThread::CollectBlock(IpsSmartTagNode* aNode) {
+  if (aNode->SmartTagReadAsIs(FReadEpoch)) return nullptr;
+  auto block = std::make_unique<TpsSmartTagAnalysisBlock>(this, aNode);
+  Integer from, to;
+  // A block read before tells which of its lines changed since: those are
+  // read, the rest keeps its marks.
+  if (aNode->SmartTagLinesToRead(FReadEpoch, from, to)) {
+    block->CollectLines(from, to);
+    return block;
+  }
+  block->Collect();
+  if (FAnalysed.Contains(block->Hash())) {
+    aNode->NoteSmartTagRead(FReadEpoch);
+    return nullptr;
+  }
+  return block;
+}
+
 bool TpsSmartTagThread::QueueBlock(IpsSmartTagNode* aNode, const std::vector<Integer>& aPath, bool& aDelivered) {
   // A block whose lines have not changed since it was last read is passed
   // over unread: a scan after a pause in typing collects the few blocks
   // the user touched, not the text of the whole page.
-  if (aNode->SmartTagReadAsIs(FReadEpoch)) return true;
-  auto block = std::make_unique<TpsSmartTagAnalysisBlock>(this, aNode);
-  block->Collect();
-  if (FAnalysed.Contains(block->Hash())) {
-    aNode->NoteSmartTagRead(FReadEpoch);
-    return true;
-  }
+  std::unique_ptr<TpsSmartTagAnalysisBlock> block = CollectBlock(aNode);
+  if (!block) return true;
   FBatch.push_back({std::move(block), aPath});
   if (FBatch.size() < FBatchLimit) return true;
   return ReadBatch(aDelivered, FSliceStart + (FFullSpeedLeft > std::chrono::steady_clock::duration::zero()
@@ -589,9 +673,14 @@ std::vector<Integer> TpsSmartTagThread::Deliver(TpsSmartTagBlockAnalysisThread::
       continue;
     }
     block.DeliverMarks();
-    // After the marks: setting them is a change of the lines too.
-    block.Node()->NoteSmartTagRead(FReadEpoch);
-    FAnalysed.Add(block.Hash());
+    // After the marks: setting them is a change of the lines too. A part
+    // has no hash of the whole block to note.
+    if (block.Partial()) {
+      block.Node()->NoteSmartTagLinesRead(FReadEpoch, block.FirstChild(), block.EndChild());
+    } else {
+      block.Node()->NoteSmartTagRead(FReadEpoch);
+      FAnalysed.Add(block.Hash());
+    }
     BlocksDelivered.fetch_add(1);
     aDelivered = true;
   }
@@ -622,7 +711,10 @@ bool TpsSmartTagThread::ReadBatch(bool& aDelivered, std::chrono::steady_clock::t
   }
   std::vector<std::unique_ptr<TpsSmartTagAnalysisBlock>> blocks;
   blocks.reserve(FBatch.size());
-  for (TQueued& queued : FBatch) blocks.push_back(std::move(queued.Block));
+  for (TQueued& queued : FBatch) {
+    WordsRead.fetch_add(queued.Block->GetWordCount(), std::memory_order_relaxed);
+    blocks.push_back(std::move(queued.Block));
+  }
   // The analysis runs over a copy of the list taken now, under the mutex.
   FAnalysis->StartAnalysis(std::move(blocks), FHandlers.Items(), FEditor->DocumentLock(), aDeadline);
   Handovers.fetch_add(1);
@@ -659,7 +751,7 @@ bool TpsSmartTagThread::ReadBatch(bool& aDelivered, std::chrono::steady_clock::t
       const std::vector<Integer>& path = FBatch[kept].Path;
       if (!path.empty() && !root) root = FEditor->SmartTagRoot();
       IpsSmartTagNode* now = path.empty() ? FEditor->CaretBlock() : NodeAt(root, path);
-      if (!now || now != read.Blocks[kept]->Node() || !StandsAsRead(now, *read.Blocks[kept])) break;
+      if (!now || now != read.Blocks[kept]->Node() || !StandsAsRead(this, now, *read.Blocks[kept])) break;
     }
   }
   read.Blocks.resize(kept);
@@ -797,9 +889,7 @@ bool TpsSmartTagThread::ScanDocument() {
     FCaretBlockFirst = false;
     IpsSmartTagNode* caret = FEditor->CaretBlock();
     if (caret && caret->IsSmartTagBlock()) {
-      auto block = std::make_unique<TpsSmartTagAnalysisBlock>(this, caret);
-      block->Collect();
-      if (!FAnalysed.Contains(block->Hash())) {
+      if (std::unique_ptr<TpsSmartTagAnalysisBlock> block = CollectBlock(caret)) {
         // Read whatever the slice: the user waits for it.
         std::vector<Integer> resume = std::move(FResumePath);
         FBatch.push_back({std::move(block), {}});

@@ -84,6 +84,17 @@ class IpsSmartTagNode {
   // The block has just been read (or found read) and its marks delivered;
   // aEpoch 0: its reading failed, and the next scan reads it again.
   virtual void NoteSmartTagRead(uint64_t aEpoch) {}
+  // When the block was read whole under aEpoch and its lines are known
+  // apart since: the children [aFrom, aTo) that stand between the lines
+  // kept as read at its start and at its end (a line forgotten counts as
+  // changed). False when it cannot tell; the block is then read whole.
+  virtual bool SmartTagLinesToRead(uint64_t aEpoch, Integer& aFrom, Integer& aTo) { return false; }
+  // Children [aFrom, aTo) have just been read and their marks delivered;
+  // the others keep what the block's record said of them.
+  virtual void NoteSmartTagLinesRead(uint64_t aEpoch, Integer aFrom, Integer aTo) { NoteSmartTagRead(0); }
+  // The line (a child) is read again at the next scan, changed or not;
+  // false when the block keeps no record of its lines to forget it in.
+  virtual bool ForgetSmartTagLine(IpsSmartTagNode* aLine) { return false; }
 
  protected:
   ~IpsSmartTagNode() = default;
@@ -97,6 +108,8 @@ class IpsSmartTagEditor {
   virtual IpsSmartTagNode* SmartTagRoot() = 0;
   // The block that holds the caret, nullptr when none does (query 440).
   virtual IpsSmartTagNode* CaretBlock() = 0;
+  // The line that holds the caret, nullptr when none does.
+  virtual IpsSmartTagNode* CaretLine() { return nullptr; }
   // Signals the marks-changed event the editor's timer polls.
   virtual void MarksChanged() = 0;
   virtual void SetPainting(bool aOn) = 0;
@@ -195,6 +208,18 @@ class TpsSmartTagAnalysisBlock {
 
   // Asks each direct child of the node for its text.
   void Collect();
+  // Asks children aFrom..aTo-1 only, and the lines beside them whose text
+  // runs on into them (no blank or object between), so that a fragment
+  // across lines is read whole: a key in a block of thousands of lines
+  // reads its own line, not the block. Its marks are cleared and set on
+  // those children alone.
+  void CollectLines(Integer aFrom, Integer aTo);
+  bool Partial() const { return FPartial; }
+  // The children asked by CollectLines: [FirstChild, EndChild).
+  Integer FirstChild() const { return FFrom; }
+  Integer EndChild() const { return FTo; }
+  // The node's count of children when it was collected.
+  Integer CollectedChildCount() const { return FChildCount; }
   // Splits the words. The block's old marks stay until its new ones are
   // delivered: an analysis the user cuts short leaves the block as it was.
   void Prepare();
@@ -220,6 +245,8 @@ class TpsSmartTagAnalysisBlock {
   Integer NodeTextCount() const { return static_cast<Integer>(FNodeTexts.size()); }
   const WideString& NodeText(Integer aIndex) const { return FNodeTexts[static_cast<size_t>(aIndex)].Text; }
   IpsSmartTagNode* NodeOfText(Integer aIndex) const { return FNodeTexts[static_cast<size_t>(aIndex)].Node; }
+  // The child index of the entry's node in the block.
+  Integer ChildOfText(Integer aIndex) const { return FNodeTexts[static_cast<size_t>(aIndex)].Child; }
   // The entry whose text holds position aPosition (1-based) of the block
   // text, and the 1-based offset in it; false outside the text.
   bool LocateChar(Integer aPosition, Integer& aEntry, Integer& aOffset) const;
@@ -233,7 +260,10 @@ class TpsSmartTagAnalysisBlock {
   struct TNodeText {
     WideString Text;
     IpsSmartTagNode* Node;
+    Integer Child;
   };
+  // Asks child aIndex for its text (an entry, when it answers).
+  void CollectChild(Integer aIndex);
   TpsSmartTagThread* FThread;
   IpsSmartTagNode* FNode;
   uint32_t FHash = 0;
@@ -242,6 +272,9 @@ class TpsSmartTagAnalysisBlock {
   std::vector<Integer> FStarts;  // each entry's first position in the block text
   htmldoc::TpsWordList FWords;
   bool FPrepared = false;
+  bool FPartial = false;
+  Integer FFrom = 0, FTo = 0, FChildCount = 0;
+  Integer FCollecting = -1;  // the child asked now
   std::vector<TpsSmartTagMarkRequest> FQueue;
   Integer FKeepMarkId = 0;
 };
@@ -358,6 +391,11 @@ class TpsSmartTagThread : public rtl::TThread {
   std::atomic<Integer> BlocksDelivered{0};
   // Tests: counts the batches handed to the analysis thread.
   std::atomic<Integer> Handovers{0};
+  // Tests: the lines asked for their text, the words handed to the
+  // analysis thread, the marks delivered.
+  std::atomic<int64_t> LinesCollected{0};
+  std::atomic<int64_t> WordsRead{0};
+  std::atomic<int64_t> MarksDelivered{0};
 
  protected:
   void Execute() override;
@@ -369,6 +407,9 @@ class TpsSmartTagThread : public rtl::TThread {
   // over without being read.
   bool ScanNode(IpsSmartTagNode* aNode, IpsSmartTagNode* aRoot, bool& aDelivered, std::vector<Integer>& aPath,
                 const std::vector<Integer>* aResume);
+  // The block's text to read: the lines changed since its last reading,
+  // else all of it; nullptr when its text was read already (its hash).
+  std::unique_ptr<TpsSmartTagAnalysisBlock> CollectBlock(IpsSmartTagNode* aNode);
   // A block not read since it last changed joins the batch (aPath: where
   // it stands, for a scan to go on from); a full batch is read.
   bool QueueBlock(IpsSmartTagNode* aNode, const std::vector<Integer>& aPath, bool& aDelivered);

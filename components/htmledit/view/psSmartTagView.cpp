@@ -46,35 +46,114 @@ void TpsSmartTagViewNode::CollectSmartTagText(htmledit::TpsSmartTagAnalysisBlock
   if (collect.Result) aBlock.AddText(this, collect.WideText, collect.ElementId);
 }
 
+namespace {
+
+// A child that is no text line, in a block's record: it has no text to
+// read, and only its place counts.
+constexpr uint64_t kNoLine = ~uint64_t{0};
+
+// What the record keeps for a child now: its line's stamp, kNoLine for
+// another window.
+uint64_t ChildStamp(TpsWindow* aChild) {
+  auto* line = dynamic_cast<TpsTextNode*>(aChild);
+  return line ? LineReadStamp(line) : kNoLine;
+}
+
+// Whether the child stands as recorded; a line that cannot say (stamp 0)
+// never does.
+bool Unchanged(uint64_t aRecorded, uint64_t aNow) { return aNow != 0 && aNow == aRecorded; }
+
+}  // namespace
+
 bool TpsSmartTagViewNode::SmartTagReadAsIs(uint64_t aEpoch) {
   if (!FRead || FRead[0] != aEpoch) return false;
-  const uint64_t count = FRead[1];
-  uint64_t at = 0;
-  for (Integer i = 0, n = FWindow->ChildCount(); i < n; ++i) {
-    auto* line = dynamic_cast<TpsTextNode*>(FWindow->Child(i));
-    if (!line) continue;
-    const uint64_t stamp = LineReadStamp(line);
-    if (stamp == 0 || at >= count || FRead[2 + at] != stamp) return false;
-    ++at;
+  const Integer n = FWindow->ChildCount();
+  if (FRead[1] != static_cast<uint64_t>(n)) return false;
+  for (Integer i = 0; i < n; ++i)
+    if (!Unchanged(FRead[2 + i], ChildStamp(FWindow->Child(i)))) return false;
+  return true;
+}
+
+bool TpsSmartTagViewNode::SmartTagLinesToRead(uint64_t aEpoch, Integer& aFrom, Integer& aTo) {
+  if (!FRead || FRead[0] != aEpoch) return false;
+  const Integer n = FWindow->ChildCount();
+  const Integer m = static_cast<Integer>(FRead[1]);
+  // The lines kept at the block's start and at its end, each found by its
+  // stamp in the same place from that end: lines put in or taken out
+  // between them shift the end's lines, not their stamps.
+  Integer head = 0;
+  while (head < n && head < m && Unchanged(FRead[2 + head], ChildStamp(FWindow->Child(head)))) ++head;
+  Integer tail = 0;
+  while (tail < n - head && tail < m - head &&
+         Unchanged(FRead[2 + (m - 1 - tail)], ChildStamp(FWindow->Child(n - 1 - tail))))
+    ++tail;
+  aFrom = head;
+  aTo = n - tail;
+  // Lines only taken out: their neighbours are read, for what a word or
+  // an address across the gap may have become.
+  if (aFrom >= aTo && n != m) {
+    aFrom = std::max<Integer>(head - 1, 0);
+    aTo = std::min<Integer>(head + 1, n);
   }
-  return at == count;
+  return true;
 }
 
 void TpsSmartTagViewNode::NoteSmartTagRead(uint64_t aEpoch) {
   FRead.reset();
   if (aEpoch == 0) return;
-  std::vector<uint64_t> stamps;
-  for (Integer i = 0, n = FWindow->ChildCount(); i < n; ++i) {
-    auto* line = dynamic_cast<TpsTextNode*>(FWindow->Child(i));
-    if (!line) continue;
-    const uint64_t stamp = LineReadStamp(line);
-    if (stamp == 0) return;
-    stamps.push_back(stamp);
+  const Integer n = FWindow->ChildCount();
+  auto read = std::make_unique<uint64_t[]>(2 + static_cast<size_t>(n));
+  read[0] = aEpoch;
+  read[1] = static_cast<uint64_t>(n);
+  for (Integer i = 0; i < n; ++i) {
+    read[2 + i] = ChildStamp(FWindow->Child(i));
+    // A line that cannot say whether it changed has the block read whole
+    // each time, and passed over by its hash.
+    if (read[2 + i] == 0) return;
   }
-  FRead = std::make_unique<uint64_t[]>(2 + stamps.size());
-  FRead[0] = aEpoch;
-  FRead[1] = stamps.size();
-  std::copy(stamps.begin(), stamps.end(), FRead.get() + 2);
+  FRead = std::move(read);
+}
+
+void TpsSmartTagViewNode::NoteSmartTagLinesRead(uint64_t aEpoch, Integer aFrom, Integer aTo) {
+  if (!FRead || FRead[0] != aEpoch) {
+    FRead.reset();
+    return;
+  }
+  const Integer n = FWindow->ChildCount();
+  const Integer m = static_cast<Integer>(FRead[1]);
+  auto read = std::make_unique<uint64_t[]>(2 + static_cast<size_t>(n));
+  read[0] = aEpoch;
+  read[1] = static_cast<uint64_t>(n);
+  // The lines before and after the ones read keep what the record said of
+  // them, counted from their own end: one the user changed while the
+  // others were read still differs from it, and is read at the next scan.
+  for (Integer i = 0; i < n; ++i) {
+    if (i >= aFrom && i < aTo) {
+      read[2 + i] = ChildStamp(FWindow->Child(i));
+      if (read[2 + i] == 0) {
+        FRead.reset();
+        return;
+      }
+      continue;
+    }
+    const Integer old = i < aFrom ? i : m - (n - i);
+    read[2 + i] = old >= 0 && old < m ? FRead[2 + old] : 0;
+  }
+  FRead = std::move(read);
+}
+
+bool TpsSmartTagViewNode::ForgetSmartTagLine(htmledit::IpsSmartTagNode* aLine) {
+  if (!FRead || !aLine) return false;
+  TpsWindow* line = static_cast<TpsSmartTagViewNode*>(aLine)->Window();
+  // A line past the record's end is new since: nothing of it to forget,
+  // and it is read anyway.
+  const Integer n = std::min<Integer>(FWindow->ChildCount(), static_cast<Integer>(FRead[1]));
+  for (Integer i = 0; i < n; ++i)
+    if (FWindow->Child(i) == line) {
+      FRead[2 + i] = 0;
+      break;
+    }
+  return true;
 }
 
 void TpsSmartTagViewNode::ClearSmartTags(Integer aKeepId) {

@@ -52,13 +52,17 @@ class TpsSmartTagViewNode final : public htmledit::IpsSmartTagNode {
   // ever answers; a line whose list holds an embedded node, or that has
   // none, is not told apart this way and makes the block read again.
   bool SmartTagReadAsIs(uint64_t aEpoch) override;
+  bool SmartTagLinesToRead(uint64_t aEpoch, Integer& aFrom, Integer& aTo) override;
   void NoteSmartTagRead(uint64_t aEpoch) override;
+  void NoteSmartTagLinesRead(uint64_t aEpoch, Integer aFrom, Integer aTo) override;
+  bool ForgetSmartTagLine(htmledit::IpsSmartTagNode* aLine) override;
 
  private:
   TpsSmartTagView* FView;  // the view that keeps it
   TpsWindow* FWindow;
-  // From the block's last reading: the epoch, the count of its text lines
-  // and their versions in order; nullptr when there is none to trust. One
+  // From the block's last reading: the epoch, the count of its children
+  // and for each its line's version (another window's: all bits set; a
+  // line to read again: 0); nullptr when there is none to trust. One
   // pointer, as a page has a stand-in per line and per block.
   std::unique_ptr<uint64_t[]> FRead;
 };

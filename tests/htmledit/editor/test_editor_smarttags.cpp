@@ -5,7 +5,10 @@
 // and the editor destroyed while a scan is under way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <set>
 
 #include "CaretNotation.h"
 #include "EditorFixture.h"
@@ -83,6 +86,55 @@ class BusyHandler : public TpsSmartTagHandler {
   std::atomic<int>& FBlocks;
   std::atomic<bool>& FFreed;
 };
+
+// A speller over a few known words: every other word with a letter is
+// marked, as live spelling marks a misspelt one. Counts the words it is
+// given.
+class KnownWordsHandler : public TpsSmartTagHandler {
+ public:
+  explicit KnownWordsHandler(std::atomic<int64_t>& aWords) : TpsSmartTagHandler(true), FWords(aWords) {}
+  static bool Misspelt(const std::string& aWord) {
+    static const std::set<std::string> known = {"Pasted", "log", "Line", "module", "reads", "sensor", "value"};
+    return std::any_of(aWord.begin(), aWord.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }) &&
+           !known.count(aWord);
+  }
+  void AnalyzeBlock(htmledit::TpsSmartTagAnalysisBlock& aBlock) override {
+    FWords += aBlock.GetWordCount();
+    for (Integer i = 0; i < aBlock.GetWordCount(); ++i)
+      if (Misspelt(aBlock.GetWord(i))) MarkWord(aBlock, i, nullptr);
+  }
+
+ private:
+  std::atomic<int64_t>& FWords;
+};
+
+// The words each block shows marked, in order; and those its text holds
+// that the speller marks.
+struct SpeltMarks {
+  std::vector<std::string> Marked, Expected;
+};
+
+SpeltMarks ReadSpeltMarks(TpsHTMLEdit* aEditor) {
+  SpeltMarks out;
+  for (const BlockMarks& b : ReadBlockMarks(aEditor)) {
+    size_t i = 0;
+    while (i < b.Text.size()) {
+      if (!htmledit::IsSmartTagWordChar(b.Text, i)) {
+        ++i;
+        continue;
+      }
+      size_t end = i;
+      while (end < b.Text.size() && htmledit::IsSmartTagWordChar(b.Text, end) && b.Line[end] == b.Line[i]) ++end;
+      const std::string word = rtl::WideToUtf8(b.Text.substr(i, end - i));
+      if (KnownWordsHandler::Misspelt(word)) out.Expected.push_back(word);
+      if (std::all_of(b.MarkId.begin() + static_cast<long>(i), b.MarkId.begin() + static_cast<long>(end),
+                      [](Integer m) { return m != 0; }))
+        out.Marked.push_back(word);
+      i = end;
+    }
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -512,4 +564,67 @@ TEST(EditorSmartTags, DestroyingTheEditorMidScanEndsBothThreads) {
   }
   EXPECT_TRUE(freed);
   EXPECT_LT(blocks.load(), 400);
+}
+
+// Fault: a key in a div of thousands of lines had the smart tags read the
+// whole div again (its text collected, every word spelt, every line's
+// marks cleared and set), once for the key and once for each wake after
+// it, so live spelling kept the processor busy long after the key, and a
+// word mended kept its old mark meanwhile. A key's reading takes the
+// lines it touched: the words read after each key are those of the
+// caret's line, the word typed is marked, the word mended is not, and
+// every other line keeps its mark.
+TEST(EditorSmartTags, AKeyInABlockOfThousandsOfLinesReadsTheCaretsLineAlone) {
+  EditorOnForm f;
+  SmartTagIdle idle(f.Editor);
+  std::atomic<int64_t> words{0};
+  f.Editor->AddSmartTagHandler(new KnownWordsHandler(words));
+  constexpr int kLines = 3000;
+  std::string page = "<div>" + EditingPositionComment() + "Pasted log<br>\n";
+  for (int line = 1; line <= kLines; ++line)
+    page += "Line " + std::to_string(line) + ": module reads brwn sensor value<br>\n";
+  page += "</div>";
+  f.Editor->LoadFromString(page, true, true);
+  ASSERT_TRUE(idle.Settle());
+  const std::vector<std::string> everyLine(kLines, "brwn");
+  EXPECT_EQ(ReadSpeltMarks(f.Editor).Marked, everyLine) << "the page was not marked";
+  // Each line has seven words.
+  EXPECT_GE(words.load(), int64_t{7} * kLines);
+  htmledit::TpsSmartTagThread& thread = *f.Editor->SmartTagThread();
+  FocusEditor(f);
+
+  struct Step {
+    const char* Name;
+    int Key;
+    std::vector<std::string> Marked;  // before the lines' "brwn"
+  };
+  const Step steps[] = {
+      {"x typed before Pasted", Qt::Key_X, {"xPasted"}},
+      {"x taken out again", Qt::Key_Backspace, {}},
+      {"x typed again", Qt::Key_X, {"xPasted"}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.Name);
+    const int64_t wordsBefore = words.load(), readBefore = thread.WordsRead.load();
+    const int64_t linesBefore = thread.LinesCollected.load(), marksBefore = thread.MarksDelivered.load();
+    QtKey(f, step.Key);
+    ASSERT_TRUE(idle.Settle());
+    std::vector<std::string> expected = step.Marked;
+    expected.insert(expected.end(), everyLine.begin(), everyLine.end());
+    const SpeltMarks marks = ReadSpeltMarks(f.Editor);
+    EXPECT_EQ(marks.Marked, marks.Expected);
+    EXPECT_EQ(marks.Marked, expected);
+    // The key and the two wakes after it read the caret's line (two
+    // words) and the next line (seven), on which the first runs: a few
+    // dozen words at most, where the div holds some twenty thousand.
+    const int64_t spelt = words.load() - wordsBefore;
+    EXPECT_GT(spelt, 0) << "the caret's line was not read";
+    EXPECT_LE(spelt, 60) << "words spelt after the key";
+    // A reading an edit's wake cut short handed its words over unspelt.
+    EXPECT_GE(thread.WordsRead.load() - readBefore, spelt);
+    EXPECT_LE(thread.WordsRead.load() - readBefore, 60) << "words handed to the analysis after the key";
+    EXPECT_LE(thread.LinesCollected.load() - linesBefore, 30) << "lines asked for their text after the key";
+    EXPECT_LE(thread.MarksDelivered.load() - marksBefore, 10) << "marks set after the key";
+  }
+  idle.Detach();
 }
