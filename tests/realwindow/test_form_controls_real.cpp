@@ -18,6 +18,7 @@
 
 #include "../testkit/EngineBoxes.h"
 #include "ControlBetweenWords.h"
+#include "FormControlBoxes.h"
 #include "PrintedPaper.h"
 #include "RealWindowRig.h"
 #include "SavedBody.h"
@@ -1124,26 +1125,6 @@ TEST(FormControls, AModuleTagInAFieldsValueShowsAsItsPictureInTheField) {
     }
   }
 }
-
-namespace formcontrols {
-
-// The page's form controls, in tree order.
-void CollectControls(htmlview::TpsWindow* aWindow, std::vector<htmlview::TpsFormControlNode*>& aOut) {
-  if (!aWindow) return;
-  if (auto* control = dynamic_cast<htmlview::TpsFormControlNode*>(aWindow)) aOut.push_back(control);
-  for (htmlview::Integer i = 0; i < aWindow->ChildCount(); ++i) CollectControls(aWindow->Child(i), aOut);
-}
-
-// Where a control draws itself, in the editor's own coordinates.
-QRect ControlOnEditor(htmledit::TpsHTMLEdit* aEditor, const htmlview::TpsFormControlNode* aControl) {
-  const htmlview::TpsRect at = aControl->GetAbsoluteRect();
-  const htmlview::TpsRect& box = aControl->Box();
-  const vcl::TRect& insets = aEditor->NonClientInsets();
-  return QRect(QPoint(at.Left + box.Left + insets.Left, at.Top + box.Top + insets.Top),
-               QPoint(at.Left + box.Right + insets.Left, at.Top + box.Bottom + insets.Top));
-}
-
-}  // namespace formcontrols
 
 // Fault: a text area holding a module tag (a settings page's
 // <textarea><!--(READ IP)--></textarea>) showed the editor's own markup of

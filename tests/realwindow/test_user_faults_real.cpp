@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "FormControlBoxes.h"
 #include "RealWindowRig.h"
 #include "SavedBody.h"
 #include "htmledit/control/psHtmlEdit.h"
@@ -35,21 +36,6 @@ void ClickTab(RealWindow& w, vcl::TTabSheet* sheet) {
   const vcl::TRect tab = form->PageControl->TabRect(sheet->TabIndex());
   w.Input().Click(form->PageControl->Widget(), QPoint((tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2));
   ASSERT_TRUE(w.Input().WaitFor([&] { return form->PageControl->ActivePage() == sheet; }));
-}
-
-void CollectControls(htmlview::TpsWindow* aWindow, std::vector<htmlview::TpsFormControlNode*>& aOut) {
-  if (!aWindow) return;
-  if (auto* control = dynamic_cast<htmlview::TpsFormControlNode*>(aWindow)) aOut.push_back(control);
-  for (htmlview::Integer i = 0; i < aWindow->ChildCount(); ++i) CollectControls(aWindow->Child(i), aOut);
-}
-
-// Where a control draws its box, in the editor's own coordinates.
-QRect BoxOnEditor(htmledit::TpsHTMLEdit* aEditor, const htmlview::TpsFormControlNode* aControl) {
-  const htmlview::TpsRect at = aControl->GetAbsoluteRect();
-  const htmlview::TpsRect& box = aControl->Box();
-  const vcl::TRect& insets = aEditor->NonClientInsets();
-  return QRect(QPoint(at.Left + box.Left + insets.Left, at.Top + box.Top + insets.Top),
-               QPoint(at.Left + box.Right + insets.Left, at.Top + box.Bottom + insets.Top));
 }
 
 std::vector<std::string> ErrorList(ide::Tfrm_Main* form) {
@@ -93,7 +79,7 @@ TEST(UserFaults, AModuleTagInATextAreaShowsAsItsPictureAndIsSavedWhereItStood) {
     std::vector<htmlview::TpsFormControlNode*> controls;
     CollectControls(editor->RootWindow(), controls);
     ASSERT_EQ(controls.size(), 2u);
-    const QRect tagged = BoxOnEditor(editor, controls[0]), twin = BoxOnEditor(editor, controls[1]);
+    const QRect tagged = ControlOnEditor(editor, controls[0]), twin = ControlOnEditor(editor, controls[1]);
     ASSERT_EQ(tagged.size(), twin.size());
     // The tag's picture is read from the application as the page's are:
     // it may be drawn a moment after the page.
