@@ -82,6 +82,10 @@ inline QImage OnScreenNow(testkit::RealInput& input, vcl::TWinControl* c) {
 // Alt alone, then the key tips' letters, one by one as a user types them.
 inline void TypeAltThenKeyTips(RealWindow& w, const std::string& letters) {
   testkit::RealInput& input = w.Input();
+  // The keys go to the window the desktop has made active: just after a
+  // dialog closes, under load, the editor may hold the program's focus
+  // before the desktop has given the main window back its keys.
+  EXPECT_TRUE(input.WaitFor([&] { return w.Form()->Active(); })) << "the main window never became active";
   input.KeyDown(Qt::Key_Alt);
   input.KeyUp(Qt::Key_Alt);
   EXPECT_TRUE(input.WaitFor([&] { return w.Form()->mainpager->KeyTipMode(); })) << "Alt shows no key tips";
